@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Debian 12 packages the module builds, tests and runs with.
+set -euo pipefail
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
+  build-essential cmake ninja-build pkg-config \
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libgl-dev \
+  libgtest-dev libgmock-dev googletest libbenchmark-dev \
+  postgresql postgresql-client \
+  xvfb xauth fontconfig fonts-liberation2 fonts-crosextra-carlito \
+  libzip-dev libcurl4-openssl-dev
