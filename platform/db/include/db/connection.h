@@ -1,0 +1,87 @@
+#pragma once
+// One open database: statements with named parameters in, result sets out.
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+#include "data/rowsource.h"
+#include "db/dialect.h"
+#include "db/errors.h"
+#include "rtl/variant.h"
+
+namespace db {
+
+struct ConnectionProfile {
+    QString driver;   // "sqlite" | "postgres" | "odbc-mssql"
+    QString database; // file (":memory:" too), database name, or ODBC DSN / connection string
+    QString host;
+    int port = 0;
+    QString user;
+    QString password; // never logged or shown
+
+    // For messages and logs: the password shows as "********".
+    QString toString() const;
+    // From libpq-style keywords: "host=127.0.0.1 port=5432 dbname=x user=y password=z".
+    static ConnectionProfile FromKeywords(const QString& driver, const QString& keywords);
+};
+
+class Connection : public PRowSource {
+public:
+    // Opens the database; a failure throws EDbError (Connection) with the driver's text.
+    explicit Connection(ConnectionProfile profile);
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Dialect dialect() const { return m_dialect; }
+    const ConnectionProfile& profile() const { return m_profile; }
+    QSqlDatabase database() const;
+
+    // Every statement goes through ApplyDialectBlocks and the binder.
+    // Query with named parameters; providerName is not used here.
+    PResultSet Fetch(const QString& providerName, const QString& commandText,
+                     const QVector<PParamValue>& params) override;
+    // Query with one value per parameter place, in order.
+    PResultSet FetchPositional(const QString& sql, const rtl::VariantArray& values);
+    // Statement with named parameters, in a transaction (joins one already open);
+    // answers the number of rows affected.
+    int Execute(const QString& sql, const QVector<PParamValue>& params = {});
+    int ExecutePositional(const QString& sql, const rtl::VariantArray& values);
+    // Statements separated by ';', without parameters (schemas and fixtures), in one transaction.
+    void ExecuteScript(const QString& script);
+
+    bool InTransaction() const { return m_txDepth > 0; }
+
+private:
+    friend class Transaction;
+    void Begin();
+    void Commit();
+    void Rollback();
+    PResultSet RunQuery(const QString& text, const QVector<QVariant>& values);
+    int RunStatement(const QString& text, const QVector<QVariant>& values);
+
+    ConnectionProfile m_profile;
+    Dialect m_dialect;
+    QString m_name;
+    int m_txDepth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// Begins a transaction, or joins the one the connection already has; rolls back
+// at destruction unless committed. An inner Rollback marks the whole transaction
+// for rollback.
+class Transaction {
+public:
+    explicit Transaction(Connection& conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Commit();
+    void Rollback();
+
+private:
+    Connection& m_conn;
+    bool m_done = false;
+};
+
+} // namespace db

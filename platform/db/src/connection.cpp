@@ -1,0 +1,271 @@
+#include "db/connection.h"
+#include "db/binder.h"
+#include "resultreader.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+namespace db {
+
+namespace {
+
+std::atomic<int> g_connectionSerial{0};
+
+struct DriverInfo {
+    const char* qtDriver;
+    Dialect dialect;
+};
+
+DriverInfo DriverFor(const QString& driver)
+{
+    const QString d = driver.trimmed().toLower();
+    if (d == QLatin1String("sqlite"))
+        return {"QSQLITE", Dialect::SQLite};
+    if (d == QLatin1String("postgres") || d == QLatin1String("postgresql"))
+        return {"QPSQL", Dialect::PostgreSQL};
+    if (d == QLatin1String("odbc-mssql"))
+        return {"QODBC", Dialect::MSSQL};
+    throw EDbError(DbErrorKind::Connection, QStringLiteral("Controlador de base de datos desconocido: \"%1\"").arg(driver));
+}
+
+} // namespace
+
+QString ConnectionProfile::toString() const
+{
+    QStringList parts{QStringLiteral("driver=") + driver};
+    if (!host.isEmpty())
+        parts << QStringLiteral("host=") + host;
+    if (port > 0)
+        parts << QStringLiteral("port=") + QString::number(port);
+    if (!database.isEmpty())
+        parts << QStringLiteral("database=") + database;
+    if (!user.isEmpty())
+        parts << QStringLiteral("user=") + user;
+    if (!password.isEmpty())
+        parts << QStringLiteral("password=********");
+    return parts.join(QLatin1Char(' '));
+}
+
+ConnectionProfile ConnectionProfile::FromKeywords(const QString& driver, const QString& keywords)
+{
+    ConnectionProfile p;
+    p.driver = driver;
+    const QStringList words = keywords.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& w : words) {
+        const qsizetype eq = w.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = w.left(eq).toLower();
+        const QString value = w.mid(eq + 1);
+        if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
+            p.host = value;
+        else if (key == QLatin1String("port"))
+            p.port = value.toInt();
+        else if (key == QLatin1String("dbname") || key == QLatin1String("database"))
+            p.database = value;
+        else if (key == QLatin1String("user"))
+            p.user = value;
+        else if (key == QLatin1String("password"))
+            p.password = value;
+    }
+    return p;
+}
+
+Connection::Connection(ConnectionProfile profile) : m_profile(std::move(profile))
+{
+    const DriverInfo info = DriverFor(m_profile.driver);
+    m_dialect = info.dialect;
+    if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(info.qtDriver)))
+        throw EDbError(DbErrorKind::Connection,
+                       QStringLiteral("El controlador %1 de QtSql no está instalado").arg(QString::fromLatin1(info.qtDriver)));
+    m_name = QStringLiteral("zdb-%1").arg(++g_connectionSerial);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(info.qtDriver), m_name);
+        db.setDatabaseName(m_profile.database);
+        if (!m_profile.host.isEmpty())
+            db.setHostName(m_profile.host);
+        if (m_profile.port > 0)
+            db.setPort(m_profile.port);
+        if (!m_profile.user.isEmpty())
+            db.setUserName(m_profile.user);
+        if (!m_profile.password.isEmpty())
+            db.setPassword(m_profile.password);
+        if (m_dialect == Dialect::SQLite)
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const EDbError error(DbErrorKind::Connection, ToDbError(m_dialect, db.lastError()).message(),
+                                 db.lastError().nativeErrorCode());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw error;
+        }
+    }
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase db = database();
+        if (m_txDepth > 0)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+
+PResultSet Connection::Fetch(const QString& /*providerName*/, const QString& commandText,
+                             const QVector<PParamValue>& params)
+{
+    const ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(commandText, m_dialect));
+    return RunQuery(stmt.text, ValuesByName(stmt, params, m_dialect));
+}
+
+PResultSet Connection::FetchPositional(const QString& sql, const rtl::VariantArray& values)
+{
+    const ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(sql, m_dialect));
+    return RunQuery(stmt.text, ValuesByPosition(stmt, values, m_dialect));
+}
+
+int Connection::Execute(const QString& sql, const QVector<PParamValue>& params)
+{
+    const ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(sql, m_dialect));
+    const QVector<QVariant> values = ValuesByName(stmt, params, m_dialect);
+    Transaction tx(*this);
+    const int rows = RunStatement(stmt.text, values);
+    tx.Commit();
+    return rows;
+}
+
+int Connection::ExecutePositional(const QString& sql, const rtl::VariantArray& values)
+{
+    const ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(sql, m_dialect));
+    const QVector<QVariant> bound = ValuesByPosition(stmt, values, m_dialect);
+    Transaction tx(*this);
+    const int rows = RunStatement(stmt.text, bound);
+    tx.Commit();
+    return rows;
+}
+
+void Connection::ExecuteScript(const QString& script)
+{
+    const QStringList statements = SplitScript(ApplyDialectBlocks(script, m_dialect));
+    Transaction tx(*this);
+    for (const QString& s : statements)
+        RunStatement(s, {});
+    tx.Commit();
+}
+
+namespace {
+
+// Statements without parameters go straight to the database: PostgreSQL
+// prepares only queries and data changes, not schema statements.
+bool Run(QSqlQuery& q, const QString& text, const QVector<QVariant>& values)
+{
+    if (values.isEmpty())
+        return q.exec(text);
+    if (!q.prepare(text))
+        return false;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    return q.exec();
+}
+
+} // namespace
+
+PResultSet Connection::RunQuery(const QString& text, const QVector<QVariant>& values)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!Run(q, text, values))
+        throw ToDbError(m_dialect, q.lastError());
+    return detail::ReadResult(q, m_dialect);
+}
+
+int Connection::RunStatement(const QString& text, const QVector<QVariant>& values)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!Run(q, text, values))
+        throw ToDbError(m_dialect, q.lastError());
+    const int rows = q.numRowsAffected();
+    return rows < 0 ? 0 : rows;
+}
+
+void Connection::Begin()
+{
+    if (m_txDepth++ > 0)
+        return;
+    m_rollbackOnly = false;
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        m_txDepth = 0;
+        throw ToDbError(m_dialect, db.lastError());
+    }
+}
+
+void Connection::Commit()
+{
+    if (m_txDepth > 1) {
+        --m_txDepth;
+        return;
+    }
+    QSqlDatabase db = database();
+    m_txDepth = 0;
+    if (m_rollbackOnly) {
+        m_rollbackOnly = false;
+        db.rollback();
+        throw EDbError(DbErrorKind::Other, QStringLiteral("La transacción se anuló por un error anterior"));
+    }
+    if (!db.commit()) {
+        const EDbError error = ToDbError(m_dialect, db.lastError());
+        db.rollback();
+        throw error;
+    }
+}
+
+void Connection::Rollback()
+{
+    if (m_txDepth > 1) {
+        --m_txDepth;
+        m_rollbackOnly = true;
+        return;
+    }
+    m_txDepth = 0;
+    m_rollbackOnly = false;
+    database().rollback();
+}
+
+Transaction::Transaction(Connection& conn) : m_conn(conn) { m_conn.Begin(); }
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_conn.Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::Commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_conn.Commit();
+}
+
+void Transaction::Rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_conn.Rollback();
+}
+
+} // namespace db
