@@ -132,6 +132,15 @@ rtl::Variant Convert(const QVariant& raw, const PColumnDef& col)
         return raw.toBool();
     case PFieldType::Blob:
         return raw.toByteArray();
+    case PFieldType::FixedChar: {
+        // Fixed-width texts come without their padding blanks, whichever database pads them.
+        QString text = raw.toString();
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        text.truncate(end);
+        return text;
+    }
     default:
         return raw.typeId() == QMetaType::QByteArray ? raw : QVariant(raw.toString());
     }
