@@ -1,0 +1,274 @@
+#include "fieldvalues.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <cmath>
+#include <limits>
+#include "rtl/exceptions.h"
+
+namespace pdata_detail {
+
+bool IsText(PFieldType t)
+{
+    return t == PFieldType::String || t == PFieldType::FixedChar || t == PFieldType::WideString;
+}
+
+bool IsLongText(PFieldType t) { return t == PFieldType::Memo || t == PFieldType::WideMemo; }
+
+bool IsWhole(PFieldType t)
+{
+    switch (t) {
+    case PFieldType::SmallInt: case PFieldType::Integer: case PFieldType::Word: case PFieldType::LargeInt:
+    case PFieldType::ShortInt: case PFieldType::Byte: case PFieldType::LongWord:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFloat(PFieldType t)
+{
+    return t == PFieldType::Float || t == PFieldType::Currency || t == PFieldType::Single || t == PFieldType::BCD;
+}
+
+bool IsDate(PFieldType t) { return t == PFieldType::Date || t == PFieldType::Time || t == PFieldType::DateTime; }
+
+bool IsBinary(PFieldType t) { return t == PFieldType::Blob || t == PFieldType::Graphic; }
+
+int DeclaredSize(PFieldType t, int size) { return IsText(t) && size <= 0 ? 20 : size; }
+
+namespace {
+
+[[noreturn]] void NotValid(const QString& text, const char* what)
+{
+    throw rtl::EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+}
+
+QString FloatText(double d) { return QString::number(d, 'g', 15); }
+
+struct Range {
+    qlonglong min, max;
+};
+
+bool RangeOf(PFieldType t, Range& r)
+{
+    switch (t) {
+    case PFieldType::SmallInt: r = {-32768, 32767}; return true;
+    case PFieldType::ShortInt: r = {-128, 127}; return true;
+    case PFieldType::Byte: r = {0, 255}; return true;
+    case PFieldType::Word: r = {0, 65535}; return true;
+    case PFieldType::Integer: r = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}; return true;
+    case PFieldType::LongWord: r = {0, 4294967295LL}; return true;
+    default: return false;
+    }
+}
+
+rtl::Variant WholeStorage(PFieldType type, const rtl::Variant& v, const QString& fieldName)
+{
+    qlonglong n = 0;
+    if (rtl::VarIsStr(v)) {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return rtl::Variant();
+        n = ParseLargeInt(s);
+    } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::ULongLong) {
+        n = v.toLongLong();
+    } else if (v.typeId() == QMetaType::Bool) {
+        n = v.toBool() ? -1 : 0;
+    } else {
+        n = std::llround(std::nearbyint(rtl::VarToFloat(v)));
+    }
+    Range r{};
+    if (RangeOf(type, r) && (n < r.min || n > r.max))
+        throw rtl::EDatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                                      .arg(n).arg(fieldName).arg(r.min).arg(r.max));
+    if (type == PFieldType::LargeInt || type == PFieldType::LongWord)
+        return rtl::Variant(n);
+    return rtl::Variant(static_cast<int>(n));
+}
+
+QDateTime DateStorage(PFieldType type, rtl::TDateTime dt)
+{
+    if (type == PFieldType::Date)
+        dt = rtl::DateOf(dt);
+    else if (type == PFieldType::Time)
+        dt = rtl::TimeOf(dt);
+    return rtl::ToQDateTime(dt);
+}
+
+} // namespace
+
+int ParseInt(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        NotValid(text, "integer value");
+    return n;
+}
+
+qlonglong ParseLargeInt(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        NotValid(text, "integer value");
+    return n;
+}
+
+double ParseFloat(const QString& text)
+{
+    QString s = text.trimmed();
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    if (!ok || s.isEmpty())
+        NotValid(text, "floating point value");
+    return d;
+}
+
+rtl::TDateTime ParseDateTime(const QString& text, PFieldType type)
+{
+    const QString s = text.trimmed();
+    if (type == PFieldType::Time) {
+        for (const char* fmt : {"HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"}) {
+            const QTime t = QTime::fromString(s, QLatin1String(fmt));
+            if (t.isValid())
+                return t.msecsSinceStartOfDay() / rtl::MSecsPerDay;
+        }
+        NotValid(text, "time");
+    }
+    for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm:ss", "yyyy-MM-dd HH:mm:ss",
+                            "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz"}) {
+        const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
+        if (dt.isValid())
+            return rtl::FromQDateTime(dt);
+    }
+    for (const char* fmt : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(s, QLatin1String(fmt));
+        if (d.isValid())
+            return rtl::FromQDate(d);
+    }
+    NotValid(text, type == PFieldType::Date ? "date" : "date and time");
+}
+
+bool ParseBool(const QString& text)
+{
+    const QString s = text.trimmed().toLower();
+    if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("1"))
+        return true;
+    if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("0"))
+        return false;
+    NotValid(text, "boolean value");
+}
+
+QString DateTimeText(rtl::TDateTime dt, PFieldType type)
+{
+    const QDateTime q = rtl::ToQDateTime(dt);
+    if (type == PFieldType::Time)
+        return q.toString(QStringLiteral("HH:mm:ss"));
+    if (type == PFieldType::Date || rtl::TimeOf(dt) == 0.0)
+        return q.toString(QStringLiteral("dd/MM/yyyy"));
+    return q.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+namespace {
+
+// The text a value of any kind takes in a text field.
+QString AnyText(const rtl::Variant& v)
+{
+    if (rtl::VarIsDate(v))
+        return DateTimeText(rtl::VarToDateTime(v), PFieldType::DateTime);
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float:
+        return FloatText(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+rtl::Variant ToStorage(PFieldType type, int size, const rtl::Variant& v, const QString& fieldName)
+{
+    if (rtl::VarIsEmptyOrNull(v))
+        return rtl::Variant();
+    if (IsText(type)) {
+        const QString s = AnyText(v);
+        return size > 0 && s.size() > size ? rtl::Variant(s.left(size)) : rtl::Variant(s);
+    }
+    if (IsLongText(type))
+        return rtl::Variant(AnyText(v));
+    if (IsWhole(type))
+        return WholeStorage(type, v, fieldName);
+    if (IsFloat(type)) {
+        if (rtl::VarIsStr(v)) {
+            const QString s = v.toString();
+            return s.trimmed().isEmpty() ? rtl::Variant() : rtl::Variant(ParseFloat(s));
+        }
+        return rtl::Variant(rtl::VarToFloat(v));
+    }
+    if (IsDate(type)) {
+        if (rtl::VarIsStr(v)) {
+            const QString s = v.toString();
+            return s.trimmed().isEmpty() ? rtl::Variant() : rtl::Variant(DateStorage(type, ParseDateTime(s, type)));
+        }
+        return rtl::Variant(DateStorage(type, rtl::VarToDateTime(v)));
+    }
+    if (type == PFieldType::Boolean) {
+        if (rtl::VarIsStr(v)) {
+            const QString s = v.toString();
+            return s.trimmed().isEmpty() ? rtl::Variant() : rtl::Variant(ParseBool(s));
+        }
+        return rtl::Variant(rtl::VarToBool(v));
+    }
+    if (IsBinary(type)) {
+        if (v.typeId() == QMetaType::QByteArray)
+            return v;
+        return rtl::Variant(AnyText(v).toLatin1());
+    }
+    return v;
+}
+
+QString TextOf(PFieldType type, const rtl::Variant& stored)
+{
+    if (!stored.isValid())
+        return QString();
+    if (IsDate(type) && rtl::VarIsDate(stored))
+        return DateTimeText(rtl::VarToDateTime(stored), type);
+    return AnyText(stored);
+}
+
+namespace {
+
+template <class T>
+int Order(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+bool Numeric(const rtl::Variant& v) { return rtl::VarIsNumeric(v) || v.typeId() == QMetaType::Bool; }
+
+} // namespace
+
+int CompareCells(const rtl::Variant& a, const rtl::Variant& b, bool caseInsensitive)
+{
+    const bool an = rtl::VarIsEmptyOrNull(a), bn = rtl::VarIsEmptyOrNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    try {
+        if (rtl::VarIsDate(a) || rtl::VarIsDate(b))
+            return Order(rtl::VarToDateTime(a), rtl::VarToDateTime(b));
+        if (Numeric(a) && Numeric(b))
+            return Order(rtl::VarToFloat(a), rtl::VarToFloat(b));
+        if (Numeric(a) || Numeric(b))
+            return Order(rtl::VarToFloat(a), rtl::VarToFloat(b));
+    } catch (const rtl::Exception&) {
+        // A text that is no number or date against one: compare as texts.
+    }
+    const int c = QString::compare(AnyText(a), AnyText(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+} // namespace pdata_detail
