@@ -73,6 +73,14 @@ ConnectionProfile ConnectionProfile::FromKeywords(const QString& driver, const Q
     return p;
 }
 
+ConnectionProfile ConnectionProfile::SQLite(const QString& file)
+{
+    ConnectionProfile p;
+    p.driver = QStringLiteral("sqlite");
+    p.database = file;
+    return p;
+}
+
 Connection::Connection(ConnectionProfile profile) : m_profile(std::move(profile))
 {
     const DriverInfo info = DriverFor(m_profile.driver);

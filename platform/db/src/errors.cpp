@@ -75,7 +75,9 @@ EDbError ToDbError(Dialect dialect, const QSqlError& error)
         text = error.driverText().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("Error de base de datos");
-    const DbErrorKind kind = error.type() == QSqlError::ConnectionError
+    // The SQLite driver reports every failed step as a connection error, so there
+    // only the engine's code and text tell.
+    const DbErrorKind kind = error.type() == QSqlError::ConnectionError && dialect != Dialect::SQLite
                                  ? DbErrorKind::Connection
                                  : ClassifyError(dialect, error.nativeErrorCode(), text);
     return EDbError(kind, text, error.nativeErrorCode());

@@ -22,6 +22,7 @@ struct ConnectionProfile {
     QString toString() const;
     // From libpq-style keywords: "host=127.0.0.1 port=5432 dbname=x user=y password=z".
     static ConnectionProfile FromKeywords(const QString& driver, const QString& keywords);
+    static ConnectionProfile SQLite(const QString& file);
 };
 
 class Connection : public PRowSource {

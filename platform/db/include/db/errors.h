@@ -32,7 +32,7 @@ private:
 };
 
 DbErrorKind ClassifyError(Dialect dialect, const QString& nativeCode, const QString& text);
-// The exception for a failed QtSql call; a ConnectionError is always Connection.
+// The exception for a failed QtSql call.
 EDbError ToDbError(Dialect dialect, const QSqlError& error);
 
 } // namespace db

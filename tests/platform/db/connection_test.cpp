@@ -1,0 +1,229 @@
+// The connection on SQLite and on PostgreSQL: binding, stored forms, result
+// types, errors and transactions.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QTemporaryDir>
+#include "db/connection.h"
+#include "testdb.h"
+
+using db::DbErrorKind;
+
+namespace {
+
+PParamValue P(const QString& name, const rtl::Variant& value, PFieldType type = PFieldType::Unknown)
+{
+    return PParamValue{name, type, PParamType::Input, value};
+}
+
+class ConnectionTest : public zntest::BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        zntest::LoadFixture(*conn, zntest::FixturePath(QStringLiteral("platform/db/fixtures/values.sql")));
+    }
+
+    int Count(const QString& where = QStringLiteral("1 = 1"))
+    {
+        return conn->Fetch({}, QStringLiteral("SELECT COUNT(*) AS N FROM ZT_VALOR WHERE ") + where, {})
+            .rows.at(0).at(0).toInt();
+    }
+
+    DbErrorKind KindOf(const QString& sql)
+    {
+        try {
+            conn->Execute(sql);
+        } catch (const db::EDbError& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            return e.kind();
+        }
+        ADD_FAILURE() << "no error for " << sql.toStdString();
+        return DbErrorKind::Other;
+    }
+};
+
+TEST_P(ConnectionTest, NameUsedTwiceBindsTwice)
+{
+    EXPECT_EQ(conn->Execute(QStringLiteral("INSERT INTO ZT_VALOR (COD_VALO, NOM_VALO, VAL_REAL) VALUES (:C, :N, :C)"),
+                            {P(QStringLiteral("N"), QStringLiteral("tres")), P(QStringLiteral("C"), 3)}),
+              1);
+    const PResultSet rs = conn->Fetch({}, QStringLiteral("SELECT NOM_VALO, VAL_REAL FROM ZT_VALOR WHERE COD_VALO = :C OR VAL_REAL = :C"),
+                                      {P(QStringLiteral("c"), 3)});
+    ASSERT_EQ(rs.rows.size(), 1);
+    EXPECT_EQ(rs.rows[0][0], QVariant(QStringLiteral("tres")));
+    EXPECT_EQ(rs.rows[0][1].toDouble(), 3.0);
+}
+
+TEST_P(ConnectionTest, ValuesAreNeverSplicedIntoTheText)
+{
+    const QString hostile = QStringLiteral("O'Brien'); DROP TABLE ZT_VALOR; -- :X ? \"q\"");
+    conn->Execute(QStringLiteral("INSERT INTO ZT_VALOR (COD_VALO, NOM_VALO) VALUES (:C, :N)"),
+                  {P(QStringLiteral("C"), 9), P(QStringLiteral("N"), hostile)});
+    const PResultSet rs = conn->Fetch({}, QStringLiteral("SELECT NOM_VALO FROM ZT_VALOR WHERE NOM_VALO = :N"),
+                                      {P(QStringLiteral("N"), hostile)});
+    ASSERT_EQ(rs.rows.size(), 1);
+    EXPECT_EQ(rs.rows[0][0].toString(), hostile);
+    EXPECT_EQ(Count(), 3);
+    // The quoted ':X' and '?' of the statement itself are text, not parameters.
+    EXPECT_EQ(conn->Fetch({}, QStringLiteral("SELECT ':X ?' AS T FROM ZT_VALOR WHERE COD_VALO = :C"),
+                          {P(QStringLiteral("C"), 9)}).rows.at(0).at(0), QVariant(QStringLiteral(":X ?")));
+}
+
+TEST_P(ConnectionTest, DatesRoundTripInTheStoredForm)
+{
+    const QDateTime moment(QDate(2024, 2, 29), QTime(23, 59, 58));
+    conn->Execute(QStringLiteral("INSERT INTO ZT_VALOR (COD_VALO, FEC_VALO) VALUES (10, :F)"), {P(QStringLiteral("F"), moment)});
+    conn->Execute(QStringLiteral("INSERT INTO ZT_VALOR (COD_VALO, FEC_VALO) VALUES (11, :F)"),
+                  {P(QStringLiteral("F"), QDate(2024, 3, 1))});
+    // A day count declared as a date is a date too.
+    conn->Execute(QStringLiteral("INSERT INTO ZT_VALOR (COD_VALO, FEC_VALO) VALUES (12, :F)"),
+                  {P(QStringLiteral("F"), rtl::EncodeDate(1999, 12, 31) + 0.75, PFieldType::DateTime)});
+
+    const PResultSet rs = conn->Fetch(
+        {}, QStringLiteral("SELECT FEC_VALO, CAST(FEC_VALO AS TEXT) AS TXT FROM ZT_VALOR WHERE COD_VALO >= 10 ORDER BY COD_VALO"), {});
+    ASSERT_EQ(rs.rows.size(), 3);
+    EXPECT_EQ(rs.columns[0].type, PFieldType::DateTime);
+    EXPECT_EQ(rs.rows[0][0], QVariant(moment));
+    EXPECT_EQ(rs.rows[1][0], QVariant(QDateTime(QDate(2024, 3, 1), QTime(0, 0))));
+    EXPECT_EQ(rs.rows[2][0], QVariant(QDateTime(QDate(1999, 12, 31), QTime(18, 0))));
+    EXPECT_EQ(rs.rows[0][1].toString(), QStringLiteral("2024-02-29 23:59:58"));
+    EXPECT_EQ(rs.rows[1][1].toString(), QStringLiteral("2024-03-01 00:00:00"));
+
+    // Comparisons with a bound date select by the stored value.
+    EXPECT_EQ(Count(QStringLiteral("FEC_VALO >= '2024-03-01 00:00:00'")), 1);
+    EXPECT_EQ(conn->Fetch({}, QStringLiteral("SELECT COD_VALO FROM ZT_VALOR WHERE FEC_VALO < :F ORDER BY COD_VALO"),
+                          {P(QStringLiteral("F"), QDate(2024, 3, 1))}).rows.size(), 3);
+}
+
+TEST_P(ConnectionTest, ResultCarriesTypesAndNulls)
+{
+    const QByteArray bytes("\0\x01\xfe\xff'", 5);
+    conn->Execute(QStringLiteral("UPDATE ZT_VALOR SET BIN_VALO = :B WHERE COD_VALO = 1"), {P(QStringLiteral("B"), bytes)});
+    const PResultSet rs = conn->Fetch(
+        {}, QStringLiteral("SELECT COD_VALO, NOM_VALO, COD_FIJO, VAL_REAL, FEC_VALO, BIN_VALO FROM ZT_VALOR ORDER BY COD_VALO"), {});
+    ASSERT_EQ(rs.columns.size(), 6);
+    const QStringList names{"COD_VALO", "NOM_VALO", "COD_FIJO", "VAL_REAL", "FEC_VALO", "BIN_VALO"};
+    const PFieldType types[] = {PFieldType::Integer, PFieldType::String, PFieldType::FixedChar,
+                                PFieldType::Float, PFieldType::DateTime, PFieldType::Blob};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(rs.columns[i].name, names[i]);
+        EXPECT_EQ(rs.columns[i].type, types[i]) << names[i].toStdString();
+    }
+    EXPECT_EQ(rs.columns[2].size, 5);
+    ASSERT_EQ(rs.rows.size(), 2);
+    EXPECT_EQ(rs.rows[0][0], QVariant(1));
+    EXPECT_EQ(rs.rows[0][2], QVariant(QStringLiteral("AB"))); // without the padding
+    EXPECT_EQ(rs.rows[0][3], QVariant(1234567890.5));
+    EXPECT_EQ(rs.rows[0][4], QVariant(QDateTime(QDate(2024, 1, 31), QTime(8, 15))));
+    EXPECT_EQ(rs.rows[0][5].toByteArray(), bytes);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_TRUE(rtl::VarIsNull(rs.rows[1][i])) << names[i].toStdString();
+    // Null bound by name stores NULL.
+    conn->Execute(QStringLiteral("UPDATE ZT_VALOR SET NOM_VALO = :N WHERE COD_VALO = 1"), {P(QStringLiteral("N"), rtl::Null())});
+    EXPECT_EQ(Count(QStringLiteral("NOM_VALO IS NULL")), 2);
+}
+
+TEST_P(ConnectionTest, ErrorsAreClassified)
+{
+    EXPECT_EQ(KindOf(QStringLiteral("UPDATE ZT_NOEXI SET A = 1")), DbErrorKind::ObjectNotFound);
+    EXPECT_EQ(KindOf(QStringLiteral("UPDATE ZT_VALOR SET NOM_NOEX = 1")), DbErrorKind::ObjectNotFound);
+    EXPECT_EQ(KindOf(QStringLiteral("INSERT INTO ZT_VALOR (COD_VALO) VALUES (1)")), DbErrorKind::Constraint);
+    EXPECT_EQ(KindOf(QStringLiteral("UPDATE ZT_VALOR SETT A = 1")), DbErrorKind::Syntax);
+    // With parameters the statement is prepared first: the failure is still the database's own.
+    try {
+        conn->Fetch({}, QStringLiteral("SELECT * FROM ZT_NOEXI WHERE A = :A"), {P(QStringLiteral("A"), 1)});
+        FAIL();
+    } catch (const db::EDbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::ObjectNotFound);
+        EXPECT_TRUE(e.message().contains(QLatin1String("zt_noexi"), Qt::CaseInsensitive)) << e.what();
+    }
+}
+
+TEST_P(ConnectionTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        db::Transaction tx(*conn);
+        conn->Execute(QStringLiteral("DELETE FROM ZT_VALOR WHERE COD_VALO = 1"));
+        {
+            db::Transaction inner(*conn); // joins the outer one
+            EXPECT_EQ(conn->Execute(QStringLiteral("DELETE FROM ZT_VALOR")), 1);
+            inner.Commit();
+        }
+        EXPECT_EQ(Count(), 0);
+    }
+    EXPECT_EQ(Count(), 2);
+
+    // A failure inside dooms the whole transaction, even when the caller goes on.
+    db::Transaction tx(*conn);
+    conn->Execute(QStringLiteral("DELETE FROM ZT_VALOR WHERE COD_VALO = 2"));
+    EXPECT_THROW(conn->Execute(QStringLiteral("INSERT INTO ZT_VALOR (COD_VALO) VALUES (1)")), db::EDbError);
+    EXPECT_THROW(tx.Commit(), db::EDbError);
+    EXPECT_EQ(Count(), 2);
+}
+
+TEST_P(ConnectionTest, DialectBlocksApplyToEveryStatement)
+{
+    const PResultSet rs =
+        conn->Fetch({}, QStringLiteral("SELECT COD_VALO {IF MSSQL}, NOM_VALO {fi}{IF ORA}, ROWNUM {fi}FROM ZT_VALOR"), {});
+    ASSERT_EQ(rs.columns.size(), 1);
+    EXPECT_EQ(rs.columns[0].name, QStringLiteral("COD_VALO"));
+}
+
+TEST_P(ConnectionTest, PositionalValuesFollowTheOrderOfAppearance)
+{
+    EXPECT_EQ(conn->ExecutePositional(QStringLiteral("UPDATE ZT_VALOR SET NOM_VALO = :N, VAL_REAL = ? WHERE COD_VALO = :C"),
+                                      {QStringLiteral("dos"), 2.5, 2}),
+              1);
+    const PResultSet rs = conn->FetchPositional(
+        QStringLiteral("SELECT NOM_VALO, VAL_REAL FROM ZT_VALOR WHERE COD_VALO = :C AND NOM_VALO = :N"), {2, QStringLiteral("dos")});
+    ASSERT_EQ(rs.rows.size(), 1);
+    EXPECT_EQ(rs.rows[0][1], QVariant(2.5));
+}
+
+ZN_INSTANTIATE_BACKENDS(ConnectionTest);
+
+TEST(ConnectionProfile, PasswordNeverShows)
+{
+    db::ConnectionProfile p = db::ConnectionProfile::FromKeywords(
+        QStringLiteral("postgres"), QStringLiteral("host=127.0.0.1 port=5433 dbname=zn user=ana password=s3cr3t"));
+    EXPECT_EQ(p.host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(p.port, 5433);
+    EXPECT_EQ(p.database, QStringLiteral("zn"));
+    EXPECT_EQ(p.user, QStringLiteral("ana"));
+    EXPECT_EQ(p.password, QStringLiteral("s3cr3t"));
+    EXPECT_FALSE(p.toString().contains(QLatin1String("s3cr3t")));
+    EXPECT_TRUE(p.toString().contains(QLatin1String("password=********")));
+}
+
+TEST(ConnectionOpen, FailuresAreConnectionErrors)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/no/such/folder/x.db");
+    try {
+        db::Connection c(db::ConnectionProfile::SQLite(missing));
+        FAIL();
+    } catch (const db::EDbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Connection);
+    }
+    try {
+        db::ConnectionProfile dbase;
+        dbase.driver = QStringLiteral("dbase");
+        db::Connection c(dbase);
+        FAIL();
+    } catch (const db::EDbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Connection);
+    }
+}
+
+TEST(ConnectionOpen, EachConnectionIsItsOwn)
+{
+    db::Connection a(db::ConnectionProfile::SQLite(QStringLiteral(":memory:")));
+    db::Connection b(db::ConnectionProfile::SQLite(QStringLiteral(":memory:")));
+    a.ExecuteScript(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    EXPECT_THROW(b.Fetch({}, QStringLiteral("SELECT A FROM T"), {}), db::EDbError);
+    EXPECT_EQ(a.dialect(), db::Dialect::SQLite);
+}
+
+} // namespace
