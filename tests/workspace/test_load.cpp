@@ -160,7 +160,7 @@ TEST_F(ModuleEntry, ABlankParameterStringLeavesTheListAsItWas) {
 }
 
 TEST_F(ModuleEntry, AFailedLoadShowsTheErrorAndTheUnloadFreesWhatWasMade) {
-    server.fail = true; // the workspace's start-up cannot list the companies
+    server.FailCompanies(); // the workspace's start-up cannot list the companies
     EXPECT_EQ(LoadW(), 0u);
     EXPECT_EQ(dialogs.errors(), QStringList{"Invalid object name 'GN_EMPRE'"});
     EXPECT_TRUE(DtmNmVexla && DtmReporte && FrmNmVexla);

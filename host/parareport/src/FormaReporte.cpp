@@ -35,7 +35,7 @@ TfrmFormaReporte::TfrmFormaReporte(QWidget* parent) : QWidget(parent) {
     DCOMCnction.ServerName = gStServerName;
     DCOMCnction.ServerGUID = gStServerGUID;
 
-    DtsFrm = new QObject(this);
+    DtsFrm = new PDataSource(this);
     DtsFrm->setObjectName("DtsFrm");
 
     auto* top = new QHBoxLayout;

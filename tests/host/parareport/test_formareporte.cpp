@@ -9,6 +9,7 @@
 #include "fixtures.h"
 #include "parareport/FormaReporte.h"
 #include "parareport/Upararep.h"
+#include "rtl/exceptions.h"
 #include "ui/scripteddialogs.h"
 
 namespace {
@@ -51,9 +52,11 @@ TEST_F(FormaReporteTest, StartUpListsTheCompaniesAndSelectsTheSessionOne) {
     Ventana w;
     w.FormCreate();
 
-    ASSERT_EQ(server.providers, QStringList{"DtsPTemporal"});
-    EXPECT_TRUE(server.statements[0].contains("GN_EMPRE"));
-    EXPECT_EQ(server.paramCount, 0);
+    const auto calls = server.CallsTo("Fetch");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].provider, "DtsPTemporal");
+    EXPECT_TRUE(calls[0].text.contains("GN_EMPRE"));
+    EXPECT_TRUE(calls[0].params.isEmpty());
     ASSERT_EQ(w.cmbEmpresa->count(), 3);
     EXPECT_EQ(w.cmbEmpresa->currentData().toInt(), 7);
     EXPECT_EQ(w.cmbEmpresa->currentText(), "7 - ENTIDAD SIETE");
@@ -82,7 +85,7 @@ TEST_F(FormaReporteTest, AFailingCompanyChangeReachesTheErrorDisplayNotTheEventL
 }
 
 TEST_F(FormaReporteTest, AServerFailureWhileListingPropagatesFromStartUp) {
-    server.fail = true;
+    server.FailCompanies();
     Ventana w;
     EXPECT_THROW(w.FormCreate(), rtl::EDatabaseError);
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 #include "appserver/PDCOMConnection.h"
+#include "data/PDataSource.h"
 #include "rtl/variant.h"
 
 class QComboBox;
@@ -24,7 +25,7 @@ public:
     // the module's server (gStServerName, gStServerGUID).
     PDCOMConnection DCOMCnction;
 
-    QObject* DtsFrm;             // data source of the selection grid
+    PDataSource* DtsFrm;         // data source of the selection grid
     QTableView* DBGFrm;          // selection grid
     QPushButton* DBQbe1;         // query-by-example button of the selection
     QPushButton* BitBtnImprimir;
