@@ -2,8 +2,6 @@
 // module's objects, the companion component's identity and the size calls.
 #include "CNmVexla.h"
 
-#include <QRegularExpression>
-
 #include "CNmVexla_p.h"
 #include "DLLUFORM.h"
 #include "DNmVexla.h"
@@ -12,7 +10,7 @@
 #include "UNmVexla.h"
 #include "URichEditor.h"
 #include "parareport/Upararep.h"
-#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
 #include "ui/guard.h"
 
 namespace {
@@ -23,33 +21,6 @@ constexpr char16_t kPublicKeyToken[] = u"" ZN_PUBLIC_KEY_TOKEN;
 
 // The workspace the size exports act on; set at load, cleared at unload.
 TFrmNmVexla* gFrmTamano = nullptr;
-
-// Blanks, as the platform trims them: every character up to the space.
-bool IsBlank(QChar c) { return c.unicode() <= u' '; }
-
-QString TrimBlanks(const QString& s) {
-    qsizetype first = 0, last = s.size();
-    while (first < last && IsBlank(s[first]))
-        ++first;
-    while (last > first && IsBlank(s[last - 1]))
-        --last;
-    return s.mid(first, last - first);
-}
-
-// The platform's integer conversion: leading blanks, an optional sign, decimal
-// digits, 32 bits.
-int StrToInt(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
-    qsizetype start = 0;
-    while (start < text.size() && IsBlank(text[start]))
-        ++start;
-    const QString number = text.mid(start);
-    bool ok = form.match(number).hasMatch();
-    const int value = ok ? number.toInt(&ok) : 0;
-    if (!ok)
-        throw rtl::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
 
 QString FromW(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
 
@@ -101,7 +72,7 @@ void CloseAndFree(T*& object) {
 void SepararParametros(const QString& parametros) {
     QStringList& tokens = *NewParamsList();
     QString rest = parametros;
-    while (!TrimBlanks(rest).isEmpty()) {
+    while (!rtl::Trim(rest).isEmpty()) {
         QString token;
         if (rest.startsWith(u'"')) {
             const qsizetype closing = rest.indexOf(u'"', 1);
@@ -112,12 +83,12 @@ void SepararParametros(const QString& parametros) {
             token = blank < 0 ? rest : rest.left(blank);
             rest = blank < 0 ? QString() : rest.mid(blank + 1);
         }
-        tokens.append(TrimBlanks(token));
-        rest = TrimBlanks(rest);
+        tokens.append(rtl::Trim(token));
+        rest = rtl::Trim(rest);
     }
     gStParHpv.clear();
     for (const QString& token : tokens)
-        if (token.toUpper().startsWith(QLatin1String("AND")))
+        if (rtl::UpperCase(token).startsWith(QLatin1String("AND")))
             gStParHpv = token;
 }
 
@@ -149,7 +120,7 @@ quint64 CargarModulo(const LoadArgs& a) {
     gStParEmp = a.empresa;
     gStParHpv = a.parametros;
     gStAliasCnx = a.alias;
-    if (!TrimBlanks(gStParHpv).isEmpty())
+    if (!rtl::Trim(gStParHpv).isEmpty())
         SepararParametros(gStParHpv);
 
     gStProtocolo = a.protocolo;
@@ -211,8 +182,8 @@ void CambiarTamanoW(const char16_t* ancho, const char16_t* alto) {
     ui::Guarded([&] {
         if (!gFrmTamano)
             return;
-        const int w = StrToInt(FromW(ancho));
-        const int h = StrToInt(FromW(alto));
+        const int w = rtl::StrToInt(FromW(ancho));
+        const int h = rtl::StrToInt(FromW(alto));
         gFrmTamano->CambiarTamano(w, h);
     });
 }
