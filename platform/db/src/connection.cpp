@@ -141,19 +141,19 @@ PResultSet Connection::FetchPositional(const QString& sql, const rtl::VariantArr
 int Connection::Execute(const QString& sql, const QVector<PParamValue>& params)
 {
     const ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(sql, m_dialect));
-    const QVector<QVariant> values = ValuesByName(stmt, params, m_dialect);
-    Transaction tx(*this);
-    const int rows = RunStatement(stmt.text, values);
-    tx.Commit();
-    return rows;
+    return RunInTransaction(stmt.text, ValuesByName(stmt, params, m_dialect));
 }
 
 int Connection::ExecutePositional(const QString& sql, const rtl::VariantArray& values)
 {
     const ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(sql, m_dialect));
-    const QVector<QVariant> bound = ValuesByPosition(stmt, values, m_dialect);
+    return RunInTransaction(stmt.text, ValuesByPosition(stmt, values, m_dialect));
+}
+
+int Connection::RunInTransaction(const QString& text, const QVector<QVariant>& values)
+{
     Transaction tx(*this);
-    const int rows = RunStatement(stmt.text, bound);
+    const int rows = RunStatement(text, values);
     tx.Commit();
     return rows;
 }
@@ -186,29 +186,55 @@ bool Run(QSqlQuery& q, const QString& text, const QVector<QVariant>& values)
 
 PResultSet Connection::RunQuery(const QString& text, const QVector<QVariant>& values)
 {
+    RefuseWhenAborted();
     QSqlQuery q(database());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!Run(q, text, values))
-        throw ToDbError(m_dialect, q.lastError());
+        Fail(q);
     return detail::ReadResult(q, m_dialect);
 }
 
 int Connection::RunStatement(const QString& text, const QVector<QVariant>& values)
 {
+    RefuseWhenAborted();
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!Run(q, text, values))
-        throw ToDbError(m_dialect, q.lastError());
+        Fail(q);
     const int rows = q.numRowsAffected();
     return rows < 0 ? 0 : rows;
+}
+
+namespace {
+const QString kAborted = QStringLiteral("La transacción se anuló por un error anterior");
+}
+
+void Connection::RefuseWhenAborted() const
+{
+    if (m_aborted)
+        throw EDbError(DbErrorKind::Other, kAborted);
+}
+
+void Connection::Fail(QSqlQuery& q)
+{
+    const EDbError error = ToDbError(m_dialect, q.lastError());
+    // PostgreSQL refuses every further command of a transaction after an error;
+    // it ends here, before the statement is freed, and the rest of the
+    // transaction is refused until its owner ends it.
+    if (m_txDepth > 0 && m_dialect == Dialect::PostgreSQL) {
+        database().rollback();
+        m_rollbackOnly = true;
+        m_aborted = true;
+    }
+    throw error;
 }
 
 void Connection::Begin()
 {
     if (m_txDepth++ > 0)
         return;
-    m_rollbackOnly = false;
+    m_rollbackOnly = m_aborted = false;
     QSqlDatabase db = database();
     if (!db.transaction()) {
         m_txDepth = 0;
@@ -225,9 +251,10 @@ void Connection::Commit()
     QSqlDatabase db = database();
     m_txDepth = 0;
     if (m_rollbackOnly) {
-        m_rollbackOnly = false;
-        db.rollback();
-        throw EDbError(DbErrorKind::Other, QStringLiteral("La transacción se anuló por un error anterior"));
+        if (!m_aborted)
+            db.rollback();
+        m_rollbackOnly = m_aborted = false;
+        throw EDbError(DbErrorKind::Other, kAborted);
     }
     if (!db.commit()) {
         const EDbError error = ToDbError(m_dialect, db.lastError());
@@ -244,8 +271,9 @@ void Connection::Rollback()
         return;
     }
     m_txDepth = 0;
-    m_rollbackOnly = false;
-    database().rollback();
+    if (!m_aborted)
+        database().rollback();
+    m_rollbackOnly = m_aborted = false;
 }
 
 Transaction::Transaction(Connection& conn) : m_conn(conn) { m_conn.Begin(); }

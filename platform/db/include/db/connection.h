@@ -1,6 +1,7 @@
 #pragma once
 // One open database: statements with named parameters in, result sets out.
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <memory>
 #include "data/rowsource.h"
@@ -59,12 +60,16 @@ private:
     void Rollback();
     PResultSet RunQuery(const QString& text, const QVector<QVariant>& values);
     int RunStatement(const QString& text, const QVector<QVariant>& values);
+    int RunInTransaction(const QString& text, const QVector<QVariant>& values);
+    void RefuseWhenAborted() const;
+    [[noreturn]] void Fail(QSqlQuery& q);
 
     ConnectionProfile m_profile;
     Dialect m_dialect;
     QString m_name;
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
+    bool m_aborted = false; // the database already ended the transaction
 };
 
 // Begins a transaction, or joins the one the connection already has; rolls back
