@@ -1,13 +1,14 @@
 #pragma once
 // One open database: statements with named parameters in, result sets out.
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <memory>
 #include "data/rowsource.h"
 #include "db/dialect.h"
 #include "db/errors.h"
 #include "rtl/variant.h"
+
+class QSqlQuery;
 
 namespace db {
 
