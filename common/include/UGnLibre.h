@@ -1,0 +1,6 @@
+#pragma once
+// The suite's general services.
+#include "UGnLibre/Fechas.h"
+#if __has_include("UGnLibre/ReConsultar.h")
+#include "UGnLibre/ReConsultar.h"
+#endif
