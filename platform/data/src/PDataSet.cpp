@@ -716,7 +716,8 @@ void PDataSet::PlaceInView(Record* rec, int hint)
     } else {
         at = m_view.begin() + std::clamp(hint, 0, static_cast<int>(m_view.size()));
     }
-    m_cur = static_cast<int>(m_view.insert(at, rec) - m_view.begin());
+    const auto placed = m_view.insert(at, rec);
+    m_cur = static_cast<int>(placed - m_view.begin());
 }
 
 void PDataSet::RemoveFromView(Record* rec)
@@ -726,14 +727,28 @@ void PDataSet::RemoveFromView(Record* rec)
         m_view.erase(it);
 }
 
-void PDataSet::Reorder()
+void PDataSet::ChangeView(const std::function<void()>& apply, const std::function<void()>& undo)
 {
-    if (!Active())
+    if (!Active()) {
+        apply();
         return;
+    }
     CheckBrowseMode();
-    const Record* current = m_cur >= 0 ? ViewAt(m_cur) : nullptr;
-    ResolveIndex();
-    RebuildView();
+    const Record* current = m_cur >= 0 && m_cur < ViewSize() ? ViewAt(m_cur) : nullptr;
+    auto reorder = [&] {
+        m_filterExpr.reset();
+        ResolveIndex();
+        RebuildView();
+    };
+    apply();
+    try {
+        reorder();
+    } catch (...) {
+        // An order or filter that cannot be used leaves the former one in force.
+        undo();
+        reorder();
+        throw;
+    }
     const int pos = current ? ViewIndexOf(current) : -1;
     m_cur = pos >= 0 ? pos : (ViewSize() > 0 ? 0 : -1);
     m_bof = m_eof = ViewSize() == 0;
@@ -744,24 +759,26 @@ void PDataSet::Reorder()
 
 void PDataSet::SetIndexFieldNames(const QString& names)
 {
-    m_indexNames = names;
-    Reorder();
+    const QString before = m_indexNames;
+    ChangeView([&] { m_indexNames = names; }, [&] { m_indexNames = before; });
 }
 
 void PDataSet::SetFilter(const QString& expression)
 {
-    m_filterText = expression;
-    m_filterExpr.reset();
-    if (m_filtered)
-        Reorder();
+    const QString before = m_filterText;
+    if (!m_filtered) {
+        m_filterText = expression;
+        m_filterExpr.reset();
+        return;
+    }
+    ChangeView([&] { m_filterText = expression; }, [&] { m_filterText = before; });
 }
 
 void PDataSet::SetFiltered(bool filtered)
 {
     if (m_filtered == filtered)
         return;
-    m_filtered = filtered;
-    Reorder();
+    ChangeView([&] { m_filtered = filtered; }, [&] { m_filtered = !filtered; });
 }
 
 // ---------------------------------------------------------------------------

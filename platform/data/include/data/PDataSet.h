@@ -96,8 +96,9 @@ public:
     bool Modified() const { return m_modified; }
 
     // --- order and filter ---------------------------------------------------
-    // "A;B": the rows read ordered by these fields, and later rows take their place.
-    // Empty: the order in which the rows were placed.
+    // "A;B": the rows read ordered by these fields, and later rows take their place
+    // (after the rows with an equal key). Empty: the order in which the rows were
+    // placed; rows posted while an index was set were placed after the others.
     QString IndexFieldNames() const { return m_indexNames; }
     void SetIndexFieldNames(const QString& names);
     // Comparisons of fields with literals joined by AND/OR/NOT, e.g. "cod_pais > 0";
@@ -171,8 +172,9 @@ private:
     // Puts a posted row into the view and makes it current (index order, or at hint).
     void PlaceInView(Record* rec, int hint);
     void RemoveFromView(Record* rec);
-    // After the index or the filter changed: the view again, the same row current.
-    void Reorder();
+    // Changes the index or the filter: the view is built again with the same row
+    // current; when the new one cannot be used, undo restores the former.
+    void ChangeView(const std::function<void()>& apply, const std::function<void()>& undo);
 
     void CalculateCurrent();
     void Calculate(const QVector<rtl::Variant>& data, QVector<rtl::Variant>& calc);
