@@ -561,7 +561,7 @@ QString Emit(const Section& s, const Rendered& r, const TFormatSettings& fs)
         for (int k = from; k < to; ++k) {
             out.append(r.whole[k]);
             const int fromRight = n - 1 - k;
-            if (s.grouped && fromRight > 0 && fromRight % 3 == 0)
+            if (s.grouped && fromRight > 0 && fromRight % 3 == 0 && !fs.ThousandSeparator.isNull())
                 out.append(fs.ThousandSeparator);
         }
     };
