@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
-TEST(Clock, TheSystemClockTellsLocalTime)
+TEST(OsClock, TheSystemClockTellsLocalTime)
 {
     const double before = rtl::FromQDateTime(QDateTime::currentDateTime());
     const double now = os::Now();
@@ -13,7 +13,7 @@ TEST(Clock, TheSystemClockTellsLocalTime)
     EXPECT_EQ(os::Date(), rtl::DateOf(now));
 }
 
-TEST(Clock, AnInstalledClockIsWhatEveryoneReads)
+TEST(OsClock, AnInstalledClockIsWhatEveryoneReads)
 {
     const rtl::TDateTime t = rtl::EncodeDate(2024, 2, 29) + rtl::EncodeTime(23, 59, 0, 0);
     os::FixedClock fixed(t);
@@ -32,7 +32,7 @@ TEST(Clock, AnInstalledClockIsWhatEveryoneReads)
     EXPECT_NE(&os::Clock(), static_cast<os::IClock*>(&fixed));
 }
 
-TEST(Sleeper, ARecordingSleeperCountsWaitsWithoutWaiting)
+TEST(OsSleeper, ARecordingSleeperCountsWaitsWithoutWaiting)
 {
     os::FixedClock clock(100.0);
     os::RecordingSleeper rec(&clock);

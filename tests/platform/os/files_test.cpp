@@ -8,7 +8,7 @@
 
 namespace {
 
-class Files : public ::testing::Test {
+class OsFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -35,7 +35,7 @@ protected:
 
 } // namespace
 
-TEST_F(Files, ExistenceTakesSuitePathsAndTellsFilesFromFolders)
+TEST_F(OsFiles, ExistenceTakesSuitePathsAndTellsFilesFromFolders)
 {
     EXPECT_TRUE(os::FileExists(QStringLiteral("C:\\Zorvan\\IMG\\MARGEN_1.JPG")));
     EXPECT_TRUE(os::FileExists(root.path() + QStringLiteral("/Img/margen_1.jpg")));
@@ -44,7 +44,7 @@ TEST_F(Files, ExistenceTakesSuitePathsAndTellsFilesFromFolders)
     EXPECT_FALSE(os::FileExists(QStringLiteral("D:\\Img\\margen_1.jpg")));
 }
 
-TEST_F(Files, CopyHonoursFailIfExists)
+TEST_F(OsFiles, CopyHonoursFailIfExists)
 {
     const QString src = QStringLiteral("C:\\Zorvan\\Img\\margen_1.jpg");
     EXPECT_TRUE(os::CopyFile(src, QStringLiteral("C:\\Zorvan\\Img\\copia.jpg"), true));
@@ -61,14 +61,14 @@ TEST_F(Files, CopyHonoursFailIfExists)
     EXPECT_EQ(Read(QStringLiteral("/Img/margen_1.jpg")), QByteArray("jpeg"));
 }
 
-TEST_F(Files, DeleteReportsWhetherAFileWent)
+TEST_F(OsFiles, DeleteReportsWhetherAFileWent)
 {
     EXPECT_TRUE(os::DeleteFile(QStringLiteral("C:\\Zorvan\\img\\Margen_1.jpg")));
     EXPECT_FALSE(os::DeleteFile(QStringLiteral("C:\\Zorvan\\img\\Margen_1.jpg")));
     EXPECT_FALSE(os::DeleteFile(QStringLiteral("C:\\Zorvan\\Img")));
 }
 
-TEST_F(Files, ExclusiveOpenShutsOutOtherExclusiveOpeners)
+TEST_F(OsFiles, ExclusiveOpenShutsOutOtherExclusiveOpeners)
 {
     const QString path = QStringLiteral("C:\\Zorvan\\Img\\margen_1.jpg");
     {

@@ -92,7 +92,7 @@ TEST_F(MappedRoot, EnsureDirCreatesMappedFolders)
     EXPECT_TRUE(QFileInfo(R("/Tolm/nm/wrk/pdf/2024")).isDir());
 }
 
-TEST(Root, PrecedenceIsSettingThenEnvironmentThenDataHome)
+TEST(OsRoot, PrecedenceIsSettingThenEnvironmentThenDataHome)
 {
     os::SetRoot(QString());
     {
@@ -115,7 +115,7 @@ TEST(Root, PrecedenceIsSettingThenEnvironmentThenDataHome)
     EXPECT_EQ(os::Root(), QStringLiteral("/opt/zorvan"));
 }
 
-TEST(SpecialFolders, LocalAppDataIsNumber28)
+TEST(OsSpecialFolders, LocalAppDataIsNumber28)
 {
     QTemporaryDir home;
     EnvVar xdg("XDG_DATA_HOME", home.path() + QStringLiteral("/share"));
