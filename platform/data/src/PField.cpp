@@ -3,6 +3,7 @@
 #include <cmath>
 #include "data/PDataSet.h"
 #include "fieldvalues.h"
+#include "rtl/cp1252.h"
 
 using namespace pdata_detail;
 
@@ -119,7 +120,7 @@ QByteArray PField::AsBytes() const
     const rtl::Variant& c = Cell();
     if (c.typeId() == QMetaType::QByteArray)
         return c.toByteArray();
-    return AsString().toLatin1();
+    return rtl::ToCp1252(AsString());
 }
 
 void PField::SetAsBytes(const QByteArray& value) { SetValue(value); }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include "rtl/exceptions.h"
+#include "rtl/cp1252.h"
+#include "rtl/sysutils.h"
 
 namespace pdata_detail {
 
@@ -43,8 +45,6 @@ namespace {
 {
     throw rtl::EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
 }
-
-QString FloatText(double d) { return QString::number(d, 'g', 15); }
 
 struct Range {
     qlonglong min, max;
@@ -98,58 +98,37 @@ QDateTime DateStorage(PFieldType type, rtl::TDateTime dt)
 
 } // namespace
 
-int ParseInt(const QString& text)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok)
-        NotValid(text, "integer value");
-    return n;
-}
+int ParseInt(const QString& text) { return rtl::StrToInt(text.trimmed()); }
 
-qlonglong ParseLargeInt(const QString& text)
-{
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        NotValid(text, "integer value");
-    return n;
-}
+qlonglong ParseLargeInt(const QString& text) { return rtl::StrToInt64(text.trimmed()); }
 
 double ParseFloat(const QString& text)
 {
-    QString s = text.trimmed();
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    double d = 0.0;
+    if (rtl::TryStrToFloat(text, d))
+        return d;
+    // Numbers written by a database or a program carry a point, whatever the session uses.
     bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (!ok || s.isEmpty())
-        NotValid(text, "floating point value");
-    return d;
+    d = text.trimmed().toDouble(&ok);
+    return ok ? d : rtl::StrToFloat(text);
 }
 
 rtl::TDateTime ParseDateTime(const QString& text, PFieldType type)
 {
     const QString s = text.trimmed();
-    if (type == PFieldType::Time) {
-        for (const char* fmt : {"HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"}) {
-            const QTime t = QTime::fromString(s, QLatin1String(fmt));
-            if (t.isValid())
-                return t.msecsSinceStartOfDay() / rtl::MSecsPerDay;
-        }
-        NotValid(text, "time");
-    }
-    for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm:ss", "yyyy-MM-dd HH:mm:ss",
-                            "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz"}) {
+    if (type == PFieldType::Time)
+        return rtl::StrToTime(s);
+    // The stored form of the database ("yyyy-MM-dd HH:mm:ss") first, then the session's.
+    for (const char* fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                            "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm"}) {
         const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
         if (dt.isValid())
             return rtl::FromQDateTime(dt);
     }
-    for (const char* fmt : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(s, QLatin1String(fmt));
-        if (d.isValid())
-            return rtl::FromQDate(d);
-    }
-    NotValid(text, type == PFieldType::Date ? "date" : "date and time");
+    const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid())
+        return rtl::FromQDate(d);
+    return type == PFieldType::Date ? rtl::StrToDate(s) : rtl::StrToDateTime(s);
 }
 
 bool ParseBool(const QString& text)
@@ -164,12 +143,11 @@ bool ParseBool(const QString& text)
 
 QString DateTimeText(rtl::TDateTime dt, PFieldType type)
 {
-    const QDateTime q = rtl::ToQDateTime(dt);
     if (type == PFieldType::Time)
-        return q.toString(QStringLiteral("HH:mm:ss"));
-    if (type == PFieldType::Date || rtl::TimeOf(dt) == 0.0)
-        return q.toString(QStringLiteral("dd/MM/yyyy"));
-    return q.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return rtl::TimeToStr(dt);
+    if (type == PFieldType::Date)
+        return rtl::DateToStr(dt);
+    return rtl::DateTimeToStr(dt);
 }
 
 namespace {
@@ -181,11 +159,11 @@ QString AnyText(const rtl::Variant& v)
         return DateTimeText(rtl::VarToDateTime(v), PFieldType::DateTime);
     switch (v.typeId()) {
     case QMetaType::Double: case QMetaType::Float:
-        return FloatText(v.toDouble());
+        return rtl::FloatToStr(v.toDouble());
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QByteArray:
-        return QString::fromLatin1(v.toByteArray());
+        return rtl::FromCp1252(v.toByteArray());
     default:
         return v.toString();
     }
@@ -229,7 +207,7 @@ rtl::Variant ToStorage(PFieldType type, int size, const rtl::Variant& v, const Q
     if (IsBinary(type)) {
         if (v.typeId() == QMetaType::QByteArray)
             return v;
-        return rtl::Variant(AnyText(v).toLatin1());
+        return rtl::Variant(rtl::ToCp1252(AnyText(v)));
     }
     return v;
 }

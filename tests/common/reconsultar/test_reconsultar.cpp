@@ -3,6 +3,8 @@
 // and queries alike, against a row source that counts its fetches.
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include <optional>
 #include "MemRowSource.h"
 #include "UGnLibre/ReConsultar.h"

@@ -2,6 +2,8 @@
 // persistent fields take their columns by name, and failures leave the data set closed.
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include "MemRowSource.h"
 #include "data/PClientDataSet.h"
 #include "data/PQuery.h"

@@ -3,6 +3,8 @@
 // bookmarks and the notices to bound controls.
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include "data/PClientDataSet.h"

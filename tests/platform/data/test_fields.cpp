@@ -2,6 +2,8 @@
 // cells read as zero values, and writes need an edited row.
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include "data/PClientDataSet.h"
 #include "rtl/exceptions.h"
 
@@ -98,11 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"SmallIntRange", PFieldType::SmallInt, "40000",
                     "40000 is not a valid value for field 'F'. The allowed range is -32768 to 32767", nullptr},
         ConvertCase{"FloatText", PFieldType::Float, "1.2.3", "'1.2.3' is not a valid floating point value", nullptr},
-        ConvertCase{"FloatComma", PFieldType::Float, "2,5", nullptr, "2.5"},
+        ConvertCase{"FloatSessionComma", PFieldType::Float, "2,5", nullptr, "2,5"},
+        ConvertCase{"FloatProgramPoint", PFieldType::Float, "2.5", nullptr, "2,5"},
         ConvertCase{"DateTimeText", PFieldType::DateTime, "31/02/2024", "'31/02/2024' is not a valid date and time",
                     nullptr},
         ConvertCase{"DateTimeIso", PFieldType::DateTime, "2024-01-31 08:30:00", nullptr, "31/01/2024 08:30:00"},
-        ConvertCase{"DateDropsTime", PFieldType::Date, "31/01/2024 08:30:00", nullptr, "31/01/2024"},
+        ConvertCase{"DateDropsTime", PFieldType::Date, "2024-01-31 08:30:00", nullptr, "31/01/2024"},
+        ConvertCase{"DateRefusesTime", PFieldType::Date, "31/01/2024 08:30", "'31/01/2024 08:30' is not a valid date", nullptr},
         ConvertCase{"DateText", PFieldType::Date, "ayer", "'ayer' is not a valid date", nullptr},
         ConvertCase{"BooleanText", PFieldType::Boolean, "quizas", "'quizas' is not a valid boolean value", nullptr},
         ConvertCase{"BooleanTrue", PFieldType::Boolean, "true", nullptr, "True"}),

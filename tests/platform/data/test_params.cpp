@@ -2,6 +2,8 @@
 // position, keeping their values when the statement changes.
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include "data/PClientDataSet.h"
 #include "data/PQuery.h"
 #include "rtl/exceptions.h"

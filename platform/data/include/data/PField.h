@@ -44,7 +44,10 @@ public:
     rtl::Variant AsVariant() const { return Value(); }
     void SetAsVariant(const rtl::Variant& value) { SetValue(value); }
 
-    // A null cell reads as "", 0, day 0 or false.
+    // A null cell reads as "", 0, day 0 or false. Numbers and dates as text follow
+    // the session's formats (rtl::FormatSettings); text also takes the database's
+    // "yyyy-MM-dd HH:mm:ss" dates and numbers written with a point.
+    // Bytes and text meet in code page 1252.
     QString AsString() const;
     void SetAsString(const QString& value);
     int AsInteger() const;
