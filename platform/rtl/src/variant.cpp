@@ -1,5 +1,6 @@
 #include "rtl/variant.h"
 #include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
 
 #include <cmath>
 
@@ -51,8 +52,11 @@ QString VarToStr(const Variant& v)
 {
     if (VarIsEmptyOrNull(v))
         return QString();
+    // Dates and fractions read as the session's format profile writes them.
     if (VarIsDate(v))
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+        return DateTimeToStr(FromQDateTime(v.toDateTime()));
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return FloatToStr(v.toDouble());
     return v.toString();
 }
 

@@ -5,7 +5,6 @@
 
 #include "QtPrinters.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include "data/PClientDataSet.h"
 #include "data/PDataSource.h"
@@ -303,25 +302,21 @@ TEST_F(Calculated, ComputedForTheRowThatBecomesCurrent)
     EXPECT_THROW(label->SetAsString(QStringLiteral("x")), rtl::EDatabaseError) << "only the calculation writes it";
 }
 
-TEST_F(Calculated, TenThousandFrontInsertsStayCheap)
+TEST_F(Calculated, TenThousandFrontInsertsKeepTheirOrder)
 {
-    // Each insert costs a vector insert and one calculation, never a copy of the buffer.
+    // Each insert costs a vector insert and one calculation; bench/data measures the time.
     cds.SetIndexFieldNames(QString());
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < 10000; ++i)
         Add(i, QString::number(i));
     EXPECT_EQ(cds.RecordCount(), 10000);
     EXPECT_EQ(calcs, 10000);
     cds.First();
     EXPECT_EQ(cont->AsString(), QStringLiteral("9999"));
-    EXPECT_LT(timer.elapsed(), 3000);
 
     PClientDataSet sorted;
     sorted.AddField(QStringLiteral("K"), PFieldType::Integer);
     sorted.SetIndexFieldNames(QStringLiteral("K"));
     sorted.CreateDataSet();
-    timer.restart();
     for (int i = 0; i < 10000; ++i) {
         sorted.Insert();
         sorted.Field(0).SetAsInteger((i * 7919) % 10007);
@@ -329,7 +324,6 @@ TEST_F(Calculated, TenThousandFrontInsertsStayCheap)
     }
     sorted.First();
     EXPECT_EQ(sorted.Field(0).AsInteger(), 0);
-    EXPECT_LT(timer.elapsed(), 3000);
 }
 
 TEST_F(Buffer, DataSourcesHearOfChangesUnlessDisabled)
