@@ -680,6 +680,10 @@ private:
 
     void EndRow()
     {
+        // The module's row builders leave a blank between the last \cell and \row.
+        if (!m_paragraph.runs.empty() && m_paragraph.text().trimmed().isEmpty()
+            && std::none_of(m_paragraph.runs.begin(), m_paragraph.runs.end(), [](const Run& r) { return bool(r.picture); }))
+            m_paragraph = Paragraph{};
         if (!m_paragraph.runs.empty())
             EndParagraph(true);
         if (m_table.HasOpenCell())

@@ -98,7 +98,10 @@ private:
         const QTextCharFormat first = CharFormatOf(p.runs.empty() ? CharFormat{} : p.runs.front().format);
         if (reuseBlock) {
             cur.setBlockFormat(bf);
-            cur.setBlockCharFormat(first);
+            // In a cell the first block's character format is the cell's own
+            // format (borders, spans): leave it alone.
+            if (!inCell)
+                cur.setBlockCharFormat(first);
         } else {
             cur.insertBlock(bf, first);
         }

@@ -219,7 +219,7 @@ private:
             m_out += "{\\pntext\\f0 " + QByteArray::number(std::max(number, 1))
                      + ".\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}";
         }
-        m_out += ' ';
+        // Every run is a group of its own, so nothing needs to end the control words.
         for (const Run& r : KeepTagsWhole(p.runs))
             RunBody(r);
     }
