@@ -1,18 +1,309 @@
 #include "DNmVexla.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 #include "ModuleTrace.h"
 #include "UINFOP50.h"
+#include "UNmVexla.h"
+#include "appserver/PDCOMConnection.h"
+#include "parareport/Upararep.h"
 
 TDtmNmVexla* DtmNmVexla = nullptr;
+
+bool gBoVesk = false;
+bool gBoExisNmPacpe = false;
+int gInSecReso = 0;
+QString gStTexEnca;
+
+namespace {
+
+// Providers the server names otherwise than "DtsP" + stem.
+struct Proveedor {
+    const char* componente;
+    const char* proveedor;
+};
+constexpr Proveedor kProveedoresPropios[] = {
+    {"QryActelet", "DtsAcTelet"},   {"QryGnIteMo", "DtsGnItems"},  {"QryNmIncap", "DtsNmIncap"},
+    {"QryRlNopro", "DtSRlNopro"},   {"QryDependen", "DtsDepende"}, {"QryNmEscar", "DtsNmEscar"},
+    {"QryBiRoles", "DtsBiRoles"},   {"QryRlDsope", "DtsRlDsope"},  {"QryRlEmple", "DtsRlEmple"},
+    {"QryAnexos", "DtsPNmPacad"},   {"CdsTemporal", "DtsPTemporal"}, {"QryTemporal", "DtsPTemporal"},
+};
+
+// Statements of the look-ups the contract driver and the accrual query make per row.
+const char* const kSqlBiEmple =
+    "SELECT COD_EMPL, NOM_EMPL, APE_EMPL, DIR_RESI, PAI_RESI, DTO_RESI, MPI_RESI "
+    "FROM BI_EMPLE WHERE COD_EMPR = :P_COD_EMPR AND COD_EMPL = :P_COD_EMPL";
+const char* const kSqlTnomi = "SELECT NOM_TNOM FROM NM_TNOMI WHERE COD_EMPR = :P_COD_EMPR AND COD_TNOM = :P_COD_TNOM";
+const char* const kSqlNivel =
+    "SELECT B.NOM_NIVE FROM GN_ANIVE A, GN_NIVEL B "
+    "WHERE B.COD_EMPR = A.COD_EMPR AND B.COD_ARBO = A.COD_ARBO AND B.IDE_ARBO = A.IDE_ARBO "
+    "AND B.COD_NIVE = A.COD_NIVE AND B.IDE_NIVE = A.IDE_NIVE AND B.NUM_NIVE = A.NUM_NIVE "
+    "AND A.COD_EMPR = :P_COD_EMPR AND A.RMT_ANIV = :P_RMT_NIVE";
+const char* const kSqlBiCargo =
+    "SELECT NOM_CARG, GRA_CARG FROM BI_CARGO WHERE COD_EMPR = :P_COD_EMPR AND COD_CARG = :P_COD_CARG";
+const char* const kSqlNmCarel = "SELECT NOM_CARE FROM NM_CAREL WHERE COD_EMPR = :P_COD_EMPR AND COD_CARE = :P_COD_CARE";
+const char* const kSqlNmConce = "SELECT NOM_CONC FROM NM_CONCE WHERE COD_EMPR = :P_COD_EMPR AND COD_CONC = :P_COD_CONC";
+const char* const kSqlNmVexla = "SELECT * FROM NM_CONTR";
+// Kept as the server has always received it.
+const char* const kSqlGprot =
+    " SELECT NOM_GPRO  FROM NM_GPROT    WHERE COD_EMPR =:PCODEMPR    AND COD_GPRO =:PCODGPRO ";
+const char* const kSqlProbePacpe = "SELECT 1 FROM NM_PACPE";
+
+const char* const kRegistros = "Nro. de Registros: ";
+
+QString Latin(const char* text) { return QString::fromLatin1(text); }
+
+// The session company as the look-ups take it.
+int Empresa() { return ApplicationTag(); }
+
+// Every look-up closes its data set, binds the row's values and opens it again;
+// true when it found a row.
+template <class Ligar>
+bool Reabrir(PClientDataSet& consulta, Ligar ligar) {
+    consulta.Close();
+    ligar(consulta.Params());
+    consulta.Open();
+    return !consulta.IsEmpty();
+}
+
+void Copiar(PDataSet& destino, const char* campo, const PDataSet& origen, const char* columna) {
+    destino.FieldByName(Latin(campo)).SetAsString(origen.FieldByName(Latin(columna)).AsString());
+}
+
+} // namespace
 
 TDtmNmVexla::TDtmNmVexla(QObject* owner) : QObject(owner) {
     setObjectName("DtmNmVexla");
     TraceCreated(objectName());
-    FrmInfoP50 = new TFrmInfoP50();
+
+    QryNmVexla = NuevaConsulta("QryNmVexla", Latin(kSqlNmVexla));
+    QryBiEmple = NuevaConsulta("QryBiEmple", Latin(kSqlBiEmple));
+    QryTnomi = NuevaConsulta("QryTnomi", Latin(kSqlTnomi));
+    QryNivel = NuevaConsulta("QryNivel", Latin(kSqlNivel));
+    QryBiCargo = NuevaConsulta("QryBiCargo", Latin(kSqlBiCargo));
+    QryNmCarel = NuevaConsulta("QryNmCarel", Latin(kSqlNmCarel));
+    QryNmConce = NuevaConsulta("QryNmConce", Latin(kSqlNmConce));
+    CdsTemporal = NuevaConsulta("CdsTemporal");
+    QryNmAcumu = NuevaConsulta("QryNmAcumu");
+    QryAcPlant = NuevaConsulta("QryAcPlant");
+    QryNmVicap = NuevaConsulta("QryNmVicap");
+    QryRlNopro = NuevaConsulta("QryRlNopro");
+    DtsRlNopro = new PDataSource(this);
+    DtsRlNopro->setObjectName("DtsRlNopro");
+    DtsRlNopro->SetDataSet(QryRlNopro);
+
+    DefinirCamposContratos();
+    QryNmVexla->AfterOpen = [this](PDataSet& ds) { QryNmVexlaAfterOpen(ds); };
+    QryNmVexla->AfterClose = [this](PDataSet& ds) { QryNmVexlaAfterClose(ds); };
+    QryNmVexla->OnCalcFields = [this](PDataSet& ds) { QryNmVexlaCalcFields(ds); };
+
+    // The accrual query takes its columns from the table it reads; only the
+    // concept name is its own.
+    QryNmAcumu->AddCalcField("DtfNmbConc", PFieldType::String, 40);
+    QryNmAcumu->OnCalcFields = [this](PDataSet& ds) { QryNmAcumuCalcFields(ds); };
+
+    DataModuleCreate(this);
 }
 
 TDtmNmVexla::~TDtmNmVexla() {
     TraceFreed(objectName());
+    DataModuleDestroy(this);
+}
+
+void TDtmNmVexla::DataModuleCreate(QObject*) { FrmInfoP50 = new TFrmInfoP50(); }
+
+void TDtmNmVexla::DataModuleDestroy(QObject*) {
     delete FrmInfoP50;
     FrmInfoP50 = nullptr;
+}
+
+QString TDtmNmVexla::NombreProveedor(const QString& componentName) {
+    for (const Proveedor& p : kProveedoresPropios)
+        if (componentName == QLatin1String(p.componente))
+            return Latin(p.proveedor);
+    if (componentName.startsWith(QLatin1String("Qry")))
+        return QStringLiteral("DtsP") + componentName.mid(3);
+    return QString();
+}
+
+PClientDataSet* TDtmNmVexla::NuevaConsulta(const QString& name, const QString& commandText) {
+    auto* ds = new PClientDataSet(name, this);
+    ds->SetProviderName(NombreProveedor(name));
+    ds->SetCommandText(commandText);
+    ds->SetRemoteServer(m_servidor);
+    m_consultas.append(ds);
+    return ds;
+}
+
+void TDtmNmVexla::ConectarServidor(PDCOMConnection* connection) {
+    m_servidor = connection;
+    for (PClientDataSet* ds : std::as_const(m_consultas))
+        ds->SetRemoteServer(connection);
+}
+
+void TDtmNmVexla::DefinirCamposContratos() {
+    PClientDataSet& q = *QryNmVexla;
+    using T = PFieldType;
+    q.AddField("COD_EMPR", T::SmallInt).SetVisible(false);
+    q.AddField("COD_EMPL", T::Float, 0, QString::fromUtf8("Identificación"));
+    q.AddField("NRO_CONT", T::String, 12);
+    q.AddField("TIP_CONT", T::String, 1);
+    q.AddField("FEC_CONT", T::DateTime);
+    q.AddField("FEC_INGR", T::DateTime);
+    q.AddField("FEC_VENC", T::DateTime);
+    q.AddField("IND_SIND", T::String, 1);
+    q.AddField("COD_CARG", T::String, 6, "Cargo");
+    q.AddField("COD_CARE", T::String, 6, "Cargo Relacionado");
+    q.AddField("COD_ESCA", T::String, 5);
+    q.AddField("COD_CENP", T::SmallInt);
+    q.AddField("COD_CCOS", T::SmallInt);
+    q.AddField("IND_ACTI", T::String, 1);
+    q.AddField("FEC_NOMB", T::DateTime);
+    q.AddField("RES_NOMB", T::String);
+    q.AddField("FEC_POSE", T::DateTime);
+    q.AddField("RES_POSE", T::String);
+    q.AddField("COD_MDEJ", T::String, 5);
+    q.AddField("RES_DEJA", T::String, 10);
+    q.AddField("FEC_DEJA", T::DateTime, 0, "Fecha Retiro");
+    q.AddField("COD_TNOM", T::SmallInt, 0, QString::fromUtf8("Clase de Nómina"));
+    q.AddField("COD_GPRO", T::SmallInt, 0, "Grupo Prototipo");
+    q.AddField("TIP_SALA", T::String, 1);
+    q.AddField("TIP_RETE", T::String, 1);
+    q.AddField("REG_SALA", T::String, 1);
+    q.AddField("SUE_BASI", T::Float);
+    q.AddField("FEC_SUEL", T::DateTime);
+    q.AddField("SUE_ANTE", T::Float);
+    for (const char* n : {"1", "2", "3"}) {
+        q.AddField(QStringLiteral("CON_FIJ") + Latin(n), T::Float);
+        q.AddField(QStringLiteral("FEC_FIJ") + Latin(n), T::DateTime);
+        q.AddField(QStringLiteral("ANT_FIJ") + Latin(n), T::Float);
+    }
+    q.AddField("COD_ARBO", T::SmallInt);
+    q.AddField("IDE_ARBO", T::String, 2);
+    for (int n = 1; n <= 7; ++n)
+        q.AddField(QStringLiteral("COD_NIV%1").arg(n), T::Integer);
+    q.AddField("RMT_NIVE", T::Integer, 0, "Identificador Nivel");
+    q.AddField("OBS_ERVA", T::String, 120);
+    q.AddField("ACT_USUA", T::String, 8);
+    q.AddField("ACT_HORA", T::DateTime);
+    q.AddField("ACT_ESTA", T::String, 1);
+    q.AddField("COD_AREA", T::Integer);
+    q.AddField("FOL_CONT", T::String);
+    q.AddField("COD_FREP", T::Float);
+    q.AddField("FEC_RESO", T::DateTime);
+    q.AddField("FEC_REVI", T::DateTime);
+    q.AddField("FEC_NOVE", T::DateTime);
+    q.AddField("MAN_TURN", T::String, 1);
+    q.AddField("COD_GTUR", T::SmallInt);
+    q.AddField("MAR_TARJ", T::String, 1);
+
+    q.AddCalcField("DtfNmbEmpl", T::String, 25, "Nombres");
+    q.AddCalcField("DtfApeEmpl", T::String, 40, "Apellidos");
+    q.AddCalcField("DtfNmbTnom", T::String, 40, QString::fromUtf8("Nombre Clase de Nómina"));
+    q.AddCalcField("DtfNmbNive", T::String, 90, "Nombre Nivel");
+    q.AddCalcField("DtfNmbCarg", T::String, 40);
+    q.AddCalcField("DtfGraCarg", T::String, 4);
+    q.AddCalcField("DtfDirResi", T::String, 100);
+    q.AddCalcField("DtfNmbCare", T::String, 128);
+}
+
+bool TDtmNmVexla::ExisNmPacpe() {
+    // A missing table, a missing right and an unreachable server all read as absent.
+    try {
+        CdsTemporal->Close();
+        CdsTemporal->SetCommandText(Latin(kSqlProbePacpe));
+        CdsTemporal->Open();
+        CdsTemporal->Close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TDtmNmVexla::QryNmVexlaAfterOpen(PDataSet& dataSet) {
+    TFrmNmVexla* w = FrmNmVexla;
+    if (!w)
+        return;
+    w->BitBtnGenerar->setEnabled(dataSet.RecordCount() > 0);
+    w->BitBtnPrelimin->setEnabled(false);
+    w->BitBtnImprimir->setEnabled(false);
+    w->BitBtnActualiza->setEnabled(false);
+    w->PnlEmple->setText(Latin(kRegistros) + QString::number(dataSet.RecordCount()));
+}
+
+void TDtmNmVexla::QryNmVexlaAfterClose(PDataSet&) {
+    TFrmNmVexla* w = FrmNmVexla;
+    if (!w)
+        return;
+    w->BitBtnGenerar->setEnabled(false);
+    w->PnlEmple->setText(Latin(kRegistros) + QStringLiteral("0 "));
+}
+
+void TDtmNmVexla::QryNmVexlaCalcFields(PDataSet& ds) {
+    const int empresa = Empresa();
+
+    if (!ds.FieldByName("COD_EMPL").IsNull() && Reabrir(*QryBiEmple, [&](PParams& p) {
+            p.ParamByName("P_COD_EMPR").SetAsSmallInt(empresa);
+            p.ParamByName("P_COD_EMPL").SetAsFloat(ds.FieldByName("COD_EMPL").AsFloat());
+        })) {
+        Copiar(ds, "DtfNmbEmpl", *QryBiEmple, "NOM_EMPL");
+        Copiar(ds, "DtfApeEmpl", *QryBiEmple, "APE_EMPL");
+        Copiar(ds, "DtfDirResi", *QryBiEmple, "DIR_RESI");
+    }
+
+    if (!ds.FieldByName("COD_TNOM").IsNull() && Reabrir(*QryTnomi, [&](PParams& p) {
+            p.ParamByName("P_COD_EMPR").SetAsSmallInt(empresa);
+            p.ParamByName("P_COD_TNOM").SetAsSmallInt(ds.FieldByName("COD_TNOM").AsInteger());
+        }))
+        Copiar(ds, "DtfNmbTnom", *QryTnomi, "NOM_TNOM");
+
+    // The processes read the group name from here, so it must never outlive its contract.
+    gStNomGprot.clear();
+    if (!ds.FieldByName("COD_GPRO").IsNull()) {
+        CdsTemporal->Close();
+        CdsTemporal->SetCommandText(Latin(kSqlGprot));
+        if (Reabrir(*CdsTemporal, [&](PParams& p) {
+                p.ParamByName("PCODEMPR").SetAsInteger(empresa);
+                p.ParamByName("PCODGPRO").SetAsInteger(ds.FieldByName("COD_GPRO").AsInteger());
+            }))
+            gStNomGprot = CdsTemporal->FieldByName("NOM_GPRO").AsString();
+    }
+
+    if (!ds.FieldByName("RMT_NIVE").IsNull() && Reabrir(*QryNivel, [&](PParams& p) {
+            p.ParamByName("P_COD_EMPR").SetAsSmallInt(empresa);
+            p.ParamByName("P_RMT_NIVE").SetAsInteger(ds.FieldByName("RMT_NIVE").AsInteger());
+        }))
+        Copiar(ds, "DtfNmbNive", *QryNivel, "NOM_NIVE");
+
+    if (!ds.FieldByName("COD_CARG").IsNull() && Reabrir(*QryBiCargo, [&](PParams& p) {
+            p.ParamByName("P_COD_EMPR").SetAsSmallInt(empresa);
+            p.ParamByName("P_COD_CARG").SetAsString(ds.FieldByName("COD_CARG").AsString());
+        })) {
+        Copiar(ds, "DtfNmbCarg", *QryBiCargo, "NOM_CARG");
+        Copiar(ds, "DtfGraCarg", *QryBiCargo, "GRA_CARG");
+    }
+
+    // Related jobs are a catalogue of the contract's own company, which in a
+    // selection across companies is not the session's.
+    ds.FieldByName("DtfNmbCare").Clear();
+    if (!ds.FieldByName("COD_CARE").IsNull() && Reabrir(*QryNmCarel, [&](PParams& p) {
+            p.ParamByName("P_COD_EMPR").SetAsSmallInt(ds.FieldByName("COD_EMPR").AsInteger());
+            p.ParamByName("P_COD_CARE").SetAsString(ds.FieldByName("COD_CARE").AsString());
+        }))
+        Copiar(ds, "DtfNmbCare", *QryNmCarel, "NOM_CARE");
+}
+
+void TDtmNmVexla::QryNmVexlaReconcileError(PDataSet& dataSet, const rtl::EDatabaseError& error,
+                                           PUpdateKind updateKind, PReconcileAction& action) {
+    PelkoReconcileError(dataSet, error, updateKind, action);
+}
+
+void TDtmNmVexla::QryNmAcumuCalcFields(PDataSet& ds) {
+    ds.FieldByName("DtfNmbConc").Clear();
+    if (!ds.FieldByName("COD_CONC").IsNull() && Reabrir(*QryNmConce, [&](PParams& p) {
+            p.ParamByName("P_COD_EMPR").SetAsSmallInt(Empresa());
+            p.ParamByName("P_COD_CONC").SetAsSmallInt(ds.FieldByName("COD_CONC").AsInteger());
+        }))
+        Copiar(ds, "DtfNmbConc", *QryNmConce, "NOM_CONC");
 }

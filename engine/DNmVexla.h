@@ -1,13 +1,121 @@
 #pragma once
-// The resolution engine's data module. It owns the progress window, which it
-// makes at creation and frees with itself.
+// The resolution engine's data module: the run parameters the workspace hands
+// over, every data set the module reads through the application server, the
+// buffers of the resolution types and the progress window, which it makes at
+// creation and frees with itself.
+#include <QList>
 #include <QObject>
+#include <QString>
+#include "PelkoReconcile.h"
+#include "data/PClientDataSet.h"
+#include "data/PDataSource.h"
+#include "rtl/datetime.h"
+#include "rtl/stringlist.h"
+
+class PDCOMConnection;
+class TDtmGnEmail;
+class TDtmGnMailCliente;
 
 class TDtmNmVexla : public QObject {
     Q_OBJECT
 public:
     explicit TDtmNmVexla(QObject* owner = nullptr);
     ~TDtmNmVexla() override;
+
+    // --- run parameters, written by the workspace before every run ----------
+    int gInNroReso = 0;
+    int gInCodProt = 0;
+    rtl::TDateTime gDtFecInic = 0;
+    rtl::TDateTime gDtFecFina = 0;
+    rtl::TDateTime gDtFecProc = 0;
+    rtl::TDateTime gDtFecPago = 0;
+    QString gStExpReso;
+    QString gStSubDire;
+    QString gStProyect;
+    QString gStRevisso;
+    QString gStVisbuen;
+    QString gStCarFirm;
+    QString gStCarFirma;
+    double gDoCodSuDir = 0;
+    int gInSecEmpl = 0;
+    QString gStNumCdp;
+    rtl::TDateTime gDtFecCdp = 0;
+    QString gStRutArch;
+
+    // --- state of the session and of the last run ---------------------------
+    QString gStCodiUsua;
+    // Protocol-group name of the contract whose row was calculated last.
+    QString gStNomGprot;
+    QString gStImgFirm;
+    int gSmCodEmpr = 0;
+    QString gStRutaPdf;
+    QString gStRutaLocalImgFirm;
+    QString gStRutaLocalImgPiep;
+    double gDoTotalIngreso = 0;
+    double gDoTotalEgresos = 0;
+    rtl::TStringList gSlEnviados;
+    TDtmGnEmail* gDtmGnEmail = nullptr;
+    TDtmGnMailCliente* gDtmGnEmailC = nullptr;
+    // The mail list of the recruitment documents (not owned).
+    PClientDataSet* gCdsMail = nullptr;
+    QString gStDias;
+
+    // --- data sets on the application server ------------------------------
+    PClientDataSet* QryNmVexla;  // contract driver; statement set by the workspace
+    PClientDataSet* QryBiEmple;
+    PClientDataSet* QryTnomi;
+    PClientDataSet* QryNivel;
+    PClientDataSet* QryBiCargo;
+    PClientDataSet* QryNmCarel;
+    PClientDataSet* QryNmConce;
+    PClientDataSet* CdsTemporal; // runs whatever statement it is given
+    PClientDataSet* QryNmAcumu;
+    PClientDataSet* QryAcPlant;
+    PClientDataSet* QryNmVicap;
+    PClientDataSet* QryRlNopro;
+    PDataSource* DtsRlNopro;
+
+    // The provider a server data set of this module reads from: "DtsP" + what
+    // follows "Qry" in its name, but for the few the server names otherwise.
+    static QString NombreProveedor(const QString& componentName);
+
+    // Every server data set, made and still to be made, reads through this
+    // connection (the workspace's, which exists only after the engine).
+    void ConectarServidor(PDCOMConnection* connection);
+    PDCOMConnection* Servidor() const { return m_servidor; }
+
+    // A client data set of the engine named `name` on its provider, connected
+    // when the engine is; for the data sets that come with the processes.
+    PClientDataSet* NuevaConsulta(const QString& name, const QString& commandText = QString());
+
+    // --- handlers -----------------------------------------------------------
+    void DataModuleCreate(QObject* sender);
+    void DataModuleDestroy(QObject* sender);
+
+    // Whether the optional template permission table is there; never fails.
+    bool ExisNmPacpe();
+
+    void QryNmVexlaAfterOpen(PDataSet& dataSet);
+    void QryNmVexlaAfterClose(PDataSet& dataSet);
+    void QryNmVexlaCalcFields(PDataSet& dataSet);
+    void QryNmVexlaReconcileError(PDataSet& dataSet, const rtl::EDatabaseError& error, PUpdateKind updateKind,
+                                  PReconcileAction& action);
+    void QryNmAcumuCalcFields(PDataSet& dataSet);
+
+private:
+    void DefinirCamposContratos();
+
+    // Location text being built by the look-ups.
+    QString gStNomUbic;
+
+    PDCOMConnection* m_servidor = nullptr;
+    QList<PClientDataSet*> m_consultas;
 };
 
 extern TDtmNmVexla* DtmNmVexla;
+
+// State of the engine's unit.
+extern bool gBoVesk;          // institution flag, read at every company change
+extern bool gBoExisNmPacpe;   // answer of ExisNmPacpe at the workspace's start-up
+extern int gInSecReso;        // sequence of the appointment runs
+extern QString gStTexEnca;    // copy of the template header

@@ -97,6 +97,9 @@ void CrearFormas() {
     DtmNmVexla = new TDtmNmVexla();
     DtmReporte = new TDtmReporte();
     FrmNmVexla = new TFrmNmVexla();
+    // The engine's data sets read through the workspace's server connection,
+    // and the workspace's start-up already reads through them.
+    DtmNmVexla->ConectarServidor(&FrmNmVexla->DCOMCnction);
     FrmNmVexla->FormCreate();
     FrmRichEditor = new TFrmRichEditor();
     Captura = new TCaptura();
