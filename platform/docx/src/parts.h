@@ -1,0 +1,25 @@
+#pragma once
+// The fixed parts of a package and the XML names they share.
+#include <QByteArray>
+#include <QString>
+
+namespace docx::parts {
+
+inline constexpr const char* kNsW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+inline constexpr const char* kNsR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr const char* kNsWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+inline constexpr const char* kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+inline constexpr const char* kNsPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+
+// Written by hand: the stream writer leaves the encoding out when it writes to a string.
+QByteArray Declaration();
+QByteArray ContentTypes();
+QByteArray PackageRelationships();
+// rId1 is the style part; picture n (from 1) is "rId" + (n + 1) and media/image<n>.jpeg.
+QByteArray DocumentRelationships(int pictures);
+QByteArray Styles(const QString& font, double pointSize);
+
+inline QString PictureRelationship(int n) { return QStringLiteral("rId%1").arg(n + 1); }
+inline QString PictureFile(int n) { return QStringLiteral("media/image%1.jpeg").arg(n); }
+
+} // namespace docx::parts
