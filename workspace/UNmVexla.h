@@ -1,6 +1,24 @@
 #pragma once
-// The module's workspace window.
+// The module's workspace window: the resolution type, template, dates, number,
+// issuer and signers of a run, the selection of its employees or records, and
+// the commands. Every control carries its name as objectName.
+#include <QString>
+#include <QStringList>
+#include "controls/RadioGroup.h"
+#include "controls/ZInfoAyuda.h"
+#include "controls/ZNDBQbe.h"
+#include "controls/ZPField.h"
+#include "controls/ZnFecha.h"
+#include "controls/ZorvanDBgrid.h"
 #include "parareport/FormaReporte.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
 
 class TFrmNmVexla : public TfrmFormaReporte {
     Q_OBJECT
@@ -8,9 +26,135 @@ public:
     explicit TFrmNmVexla(QWidget* parent = nullptr);
     ~TFrmNmVexla() override;
 
+    // --- resolution type and template ---------------------------------------
+    QLabel* LblOpcRepo;
+    QComboBox* CmbOpcRepo;
+    QLabel* LblCodDocu;
+    QLineEdit* EdtCodDocu;
+    TZPField* ZPFldCodDocu;
+    QLineEdit* EdtNmbDocu;
+    TRadioGroup* RdGrpTabla; // "Datos": 0 "Prenomina", 1 "Acumulados"
+    QLabel* LblCodProt;
+    QLineEdit* EdtCodProt;
+    TZPField* ZPFldCodProt;
+    QLineEdit* EdtNmbProt;
+
+    // --- number, issuer, dates, sequence --------------------------------------
+    QLabel* LblNroReso;
+    QLineEdit* EdtNroReso;
+    QLabel* LblExpReso;
+    QLineEdit* EdtExpReso;
+    QLabel* LblFecInic;
+    QLineEdit* EdtFecInic;
+    TZnFecha* ZnFecInic;
+    QLabel* LblFecFina;
+    QLineEdit* EdtFecFina;
+    TZnFecha* ZnFecFina;
+    QLabel* LblFecPago;
+    QLineEdit* EdtFecPago;
+    TZnFecha* ZnFecPago;
+    QLabel* LblFecProc;
+    QLineEdit* EdtFecProc;
+    TZnFecha* ZnFecProc;
+    QLabel* LblSecEmpl;
+    QLineEdit* EdtSecEmpl;
+
+    // --- signers and annex ----------------------------------------------------
+    QTabWidget* PgCtrlFirmas;
+    QWidget* TabSubDire;
+    QLabel* LblSubDire;
+    QLineEdit* EdtIdentSubDire;
+    TZPField* ZPFldSubDire;
+    QLineEdit* EdtNomSubDire;
+    QLineEdit* EdtApeSubDire;
+    QLabel* LblCarFirm;
+    QLineEdit* EdtCarFirm;
+    QWidget* TabProye;
+    QLabel* LblProye;
+    QLineEdit* EdtIdentProye;
+    TZPField* ZPFldProye;
+    QLineEdit* EdtNomProye;
+    QLineEdit* EdtApeProye;
+    QWidget* TabRevi;
+    QLabel* LblRevis;
+    QLineEdit* EdtIdentRevi;
+    TZPField* ZPFldRevi;
+    QLineEdit* EdtNomRevi;
+    QLineEdit* EdtApeRevi;
+    QWidget* TabVbno;
+    QLabel* LblVsBno;
+    QLineEdit* EdtIdentVbno;
+    TZPField* ZPFldVbno;
+    QLineEdit* EdtNomVbno;
+    QLineEdit* EdtApeVbno;
+    QWidget* TabAnexo;
+    QTextEdit* Anexos;
+    QPushButton* BitBtn4;
+
+    // --- final settlement extras and switches ---------------------------------
+    QLabel* lblNumCdp;
+    QLineEdit* EdtNumCdp;
+    QLabel* lblFEcCdp;
+    QLineEdit* EdtFecCdp;
+    TZnFecha* ZnFecCdp;
+    QLabel* lblRutaPdf;
+    QLineEdit* EdtRutArch;
+    QPushButton* BitBtn1;
+    QCheckBox* chkPdf;
+    QCheckBox* ChkEnvMail;
+    QCheckBox* CkbExWord;
+
+    // --- selections (the base window's grid and button, as the maker's controls) ---
+    TZorvanDBgrid* DBGFrm;
+    TZNDBQbe* DBQbe1;
+    PDataSource* DtsPlant;
+    TZorvanDBgrid* DBGFrmPlant;
+    TZNDBQbe* DBQbePlant;
+    TZorvanDBgrid* DBgridRlNopr;
+    TZNDBQbe* ZNDBQbeRlNopr;
+    PDataSource* DtsViaticos;
+    TZorvanDBgrid* DBGFrmViaticos;
+    TZNDBQbe* ZNDBQbeViaticos;
+
+    // --- commands, counter, help links -----------------------------------------
+    QPushButton* BitBtnGenerar;
+    QPushButton* BitBtnActualiza;
+    QLabel* PnlEmple;
+    TZInfoAyuda* ZInfoAyuda1;
+
+    // --- state of the window ----------------------------------------------------
+    QObject* gFrRepo = nullptr;  // report of the last run
+    bool gUpdated = false;       // a write-back succeeded since the last run
+    QStringList gListaVariablesError;
+    bool gBoDescargada = false;
+
+    // --- handlers ---------------------------------------------------------------
+    // Start-up. A failure of the signer check is shown and the window opens without
+    // the later steps; any other failure propagates.
     void FormCreate() override;
     void FormResize() override;
+    // Failures propagate (the company selector shows them).
     void cmbEmpresaChange(QObject* sender) override;
+    void CmbOpcRepoClick(QObject* sender);
+    // The signer check of an identification edit: fills its names or fails with
+    // "No Existe el Empleado!!".
+    void IdentChange(QObject* sender);
+
+    void AjustarSql();
+    void GuardarFirmantes();
+    void CargarFirmantes();
+    QString CodiUsua() const;
+
+    // The settings file of the remembered signers.
+    static QString ArchivoFirmantes();
+
+private:
+    void CrearControles();
+    void MostrarNombres(QObject* edit, const QString& nombres, const QString& apellidos);
+    void AbrirLineaFirmante(QObject* edit, const QString& mode, double code);
 };
 
 extern TFrmNmVexla* FrmNmVexla;
+
+// The session user code, copied at every company change; the template loader reads it.
+extern QString gStUsuario;
