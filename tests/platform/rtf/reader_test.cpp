@@ -268,6 +268,8 @@ TEST(RtfReader, DamagedTextYieldsWhatCouldBeRead)
         {"{\\rtf1 {\\pict\\pngblip 89504e4", ""},
         {"{\\rtf1 {\\fonttbl{\\f0 Arial", ""},
         {"{\\rtf1 a\\cell b\\row c}", "a\tb\nc"},
+        // A nested table's cells read as tab-separated text of the outer cell.
+        {"{\\rtf1 \\intbl a\\nestcell b{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables x}\\cell\\row}", "a\tb"},
         {"{\\rtf1 \\intbl x\\par", "x"},
         {"{\\rtf1 \\row\\cell\\row}", ""},
         {"{\\rtf1 " + deep + " fin}", "hondo fin"},
