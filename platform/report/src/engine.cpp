@@ -1,0 +1,710 @@
+#include "engine.h"
+
+#include <QFile>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include "data/PDataSet.h"
+#include "report/Report.h"
+#include "richtext.h"
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+#include "rtl/variant.h"
+#include "textlayout.h"
+
+namespace report {
+
+namespace {
+
+const char* const kMsgNoDataSet = "El conjunto de datos \"%1\" de la banda \"%2\" no está registrado";
+const char* const kMsgPicture = "No se puede cargar la imagen \"%1\"";
+
+constexpr double kEps = 0.001;
+
+bool IsAtom(const PageItem& item)
+{
+    return item.kind == ItemKind::Text || item.kind == ItemKind::Picture;
+}
+
+double Bottom(const PageItem& item)
+{
+    if (item.kind == ItemKind::Line)
+        return std::max(item.line.y1(), item.line.y2());
+    return item.rect.bottom();
+}
+
+double Top(const PageItem& item)
+{
+    if (item.kind == ItemKind::Line)
+        return std::min(item.line.y1(), item.line.y2());
+    return item.rect.top();
+}
+
+void Translate(PageItem& item, double dx, double dy)
+{
+    item.rect.translate(dx, dy);
+    item.line.translate(dx, dy);
+}
+
+// The part of a line between the heights y1 and y2.
+QLineF ClipLine(const QLineF& l, double y1, double y2)
+{
+    if (std::abs(l.y2() - l.y1()) < kEps)
+        return l;
+    auto at = [&](double y) {
+        const double t = (y - l.y1()) / (l.y2() - l.y1());
+        return QPointF(l.x1() + t * (l.x2() - l.x1()), y);
+    };
+    QPointF a = l.p1(), b = l.p2();
+    if (a.y() > b.y())
+        std::swap(a, b);
+    if (a.y() < y1)
+        a = at(y1);
+    if (b.y() > y2)
+        b = at(y2);
+    return QLineF(a, b);
+}
+
+// The object's borders and fill, behind what it shows.
+void AddFrame(const ReportObject& o, double height, std::vector<PageItem>& items)
+{
+    if (!o.borders.Any() && !o.fill.isValid())
+        return;
+    PageItem box;
+    box.kind = ItemKind::Box;
+    box.objectName = o.name;
+    box.rect = QRectF(o.left, o.top, o.width, height);
+    box.sides = (o.borders.left ? Qt::LeftEdge : 0) | (o.borders.top ? Qt::TopEdge : 0) |
+                (o.borders.right ? Qt::RightEdge : 0) | (o.borders.bottom ? Qt::BottomEdge : 0);
+    box.penWidth = o.borders.width;
+    box.penColor = o.borders.color;
+    box.fill = o.fill;
+    items.push_back(std::move(box));
+}
+
+QString HtmlOf(const QString& text)
+{
+    QString html = text;
+    html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    html.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    return html;
+}
+
+} // namespace
+
+Engine::Engine(Report& report, bool finalPass, int totalPages)
+    : m_report(report), m_t(report.m_template), m_finalPass(finalPass), m_totalPages(totalPages)
+{
+}
+
+// ---- expressions --------------------------------------------------------------
+
+const detail::Node* Engine::Parsed(const QString& expression)
+{
+    auto it = m_exprs.find(expression);
+    if (it == m_exprs.end())
+        it = m_exprs.emplace(expression, detail::Parse(expression)).first;
+    return it->second.get();
+}
+
+QVariant Engine::Calc(const QString& expression)
+{
+    QString source = expression.trimmed();
+    // Templates may write an expression with or without its brackets.
+    if (source.startsWith(QLatin1Char('[')) && source.endsWith(QLatin1Char(']')))
+        source = source.mid(1, source.size() - 2);
+    const detail::Node* node = Parsed(source);
+    return node ? detail::Evaluate(*node, *this) : QVariant();
+}
+
+PDataSet* Engine::DataSetNamed(const QString& name) const
+{
+    return m_report.DataSet(name);
+}
+
+QVariant Engine::Field(const QString& dataSet, const QString& field)
+{
+    PDataSet* ds = DataSetNamed(dataSet);
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return {};
+    PField* f = ds->FindField(field);
+    return f ? f->Value() : QVariant();
+}
+
+QVariant Engine::Name(const QString& name)
+{
+    if (name.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
+        return m_pageNo;
+    if (name.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0)
+        return m_totalPages;
+    if (name.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0)
+        return LineNo();
+    auto ask = [&](QVariant& value) {
+        return m_report.OnGetValue && m_report.OnGetValue(name, value);
+    };
+    if (m_t.variables.contains(name, Qt::CaseInsensitive)) {
+        QVariant value;
+        return ask(value) ? value : QVariant();
+    }
+    for (auto it = m_ctx.rbegin(); it != m_ctx.rend(); ++it) {
+        PDataSet* ds = it->dataSet;
+        if (!ds || !ds->Active() || ds->IsEmpty())
+            continue;
+        if (PField* f = ds->FindField(name))
+            return f->Value();
+    }
+    QVariant value;
+    return ask(value) ? value : QVariant();
+}
+
+QVariant Engine::Call(const QString& name, const QVariantList& arguments, bool& known)
+{
+    auto it = m_report.m_functions.find(name.toUpper());
+    if (it == m_report.m_functions.end()) {
+        known = false;
+        return {};
+    }
+    known = true;
+    return it->second(arguments);
+}
+
+QString Engine::FormatValue(const QVariant& value, const QString& format) const
+{
+    if (rtl::VarIsEmptyOrNull(value))
+        return {};
+    if (!format.isEmpty()) {
+        if (rtl::VarIsDate(value))
+            return rtl::FormatDateTime(format, rtl::VarToDateTime(value));
+        if (rtl::VarIsNumeric(value))
+            return rtl::FormatFloat(format, rtl::VarToFloat(value));
+    }
+    if (value.typeId() == QMetaType::QByteArray)
+        return {};
+    return rtl::VarToStr(value);
+}
+
+QString Engine::ExpandText(const ReportObject& object)
+{
+    if (!object.allowExpressions || !object.text.contains(QLatin1Char('[')))
+        return object.text;
+    auto it = m_texts.find(object.text);
+    if (it == m_texts.end())
+        it = m_texts.emplace(object.text, detail::SplitText(object.text)).first;
+    QString out;
+    for (const auto& part : it->second)
+        out += part.expr ? FormatValue(detail::Evaluate(*part.expr, *this), object.displayFormat) : part.literal;
+    return out;
+}
+
+// ---- hooks and visibility -----------------------------------------------------------
+
+void Engine::RunHooks(Component& component)
+{
+    if (!component.beforePrint.isEmpty())
+        Calc(component.beforePrint);
+    if (m_report.OnBeforePrint)
+        m_report.OnBeforePrint(component);
+    if (component.OnBeforePrint)
+        component.OnBeforePrint(component);
+}
+
+bool Engine::ShowsOnThisPage(const Band& band, bool pageBand) const
+{
+    const bool first = m_pageNo == 1;
+    if (first && !band.printOnFirstPage)
+        return false;
+    if (!first && !band.printOnOtherPages)
+        return false;
+    // The page footer learns it is on the last page when the report ends; the
+    // other bands only in the second pass.
+    if (!pageBand && m_finalPass && !band.printOnLastPage && m_totalPages > 0 && PageIndex() + 1 == m_totalPages)
+        return false;
+    return true;
+}
+
+// ---- layout -------------------------------------------------------------------------
+
+void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& items, double& contentHeight,
+                          bool& removed)
+{
+    const bool grows = o.stretch && band.stretch;
+    contentHeight = o.height;
+    removed = false;
+    switch (o.kind) {
+    case ObjectKind::Line: {
+        PageItem it;
+        it.kind = ItemKind::Line;
+        it.objectName = o.name;
+        it.line = QLineF(o.left, o.top, o.left + o.width, o.top + o.height);
+        it.penWidth = o.lineWidth;
+        it.penColor = o.lineColor;
+        it.penStyle = o.lineStyle;
+        items.push_back(std::move(it));
+        return;
+    }
+    case ObjectKind::Picture: {
+        QImage image = o.picture;
+        QByteArray bytes = o.pictureData;
+        if (!o.dataField.isEmpty()) {
+            const QVariant v = Calc(o.dataField);
+            bytes = v.typeId() == QMetaType::QString ? v.toString().toLatin1() : v.toByteArray();
+            image = QImage();
+            // A damaged or missing picture in a row prints nothing.
+            if (!bytes.isEmpty() && !image.loadFromData(bytes))
+                bytes.clear();
+        } else if (!o.expression.isEmpty()) {
+            const QString path = rtl::VarToStr(Calc(o.expression));
+            if (!path.isEmpty()) {
+                auto it = m_pictures.find(path);
+                if (it == m_pictures.end()) {
+                    QFile file(path);
+                    QByteArray data;
+                    QImage img;
+                    if (!file.open(QIODevice::ReadOnly) || !img.loadFromData(data = file.readAll()))
+                        throw rtl::EInOutError(QString::fromUtf8(kMsgPicture).arg(path));
+                    it = m_pictures.emplace(path, std::make_pair(img, data)).first;
+                }
+                image = it->second.first;
+                bytes = it->second.second;
+            }
+        }
+        AddFrame(o, o.height, items);
+        if (image.isNull() || o.width <= 0 || o.height <= 0)
+            return;
+        QRectF r(o.left, o.top, o.width, o.height);
+        if (o.pictureMode != PictureMode::Stretch) {
+            QSizeF natural(image.width() * detail::kMmPerUnit, image.height() * detail::kMmPerUnit);
+            if (o.pictureMode == PictureMode::KeepAspect)
+                natural.scale(r.size(), Qt::KeepAspectRatio);
+            r = QRectF(r.center().x() - natural.width() / 2, r.center().y() - natural.height() / 2, natural.width(),
+                       natural.height());
+        }
+        PageItem it;
+        it.kind = ItemKind::Picture;
+        it.objectName = o.name;
+        it.rect = r;
+        it.image = image;
+        it.imageData = bytes;
+        items.push_back(std::move(it));
+        return;
+    }
+    case ObjectKind::Memo:
+    case ObjectKind::RichText:
+        break;
+    }
+
+    QTextDocument doc;
+    const double padX = o.padding, padY = o.padding / 2;
+    const double innerWidth = std::max(1.0, o.width - 2 * padX);
+    detail::SetUpDocument(doc, o.font, o.hAlign, o.wordWrap, innerWidth);
+    bool empty = false;
+    if (o.kind == ObjectKind::Memo) {
+        const QString text = ExpandText(o);
+        empty = text.trimmed().isEmpty();
+        if (o.allowHtml)
+            doc.setHtml(HtmlOf(text));
+        else
+            doc.setPlainText(text);
+    } else {
+        const QVariant v = Calc(o.expression);
+        const QString rich = v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray())
+                                                                 : rtl::VarToStr(v);
+        empty = rich.trimmed().isEmpty();
+        if (!empty)
+            detail::LoadRichText(rich, doc);
+        // The text's own width settings must not undo the object's.
+        doc.setTextWidth(innerWidth / detail::kMmPerUnit);
+        empty = empty || doc.isEmpty();
+    }
+    if (empty && o.removeIfEmpty) {
+        removed = true;
+        contentHeight = 0;
+        return;
+    }
+    detail::LaidOutText text = detail::Flatten(doc, o.name, o.font.color);
+    const double needed = text.height + 2 * padY;
+    const double height = grows ? std::max(o.height, needed) : o.height;
+    contentHeight = height;
+
+    double dy = padY;
+    if (needed < height) {
+        if (o.vAlign == VAlign::Center)
+            dy += (height - needed) / 2;
+        else if (o.vAlign == VAlign::Bottom)
+            dy += height - needed;
+    }
+    AddFrame(o, height, items);
+    for (PageItem& it : text.items) {
+        Translate(it, o.left + padX, o.top + dy);
+        // What does not fit a fixed height is cut off.
+        if (!grows && IsAtom(it) && it.rect.bottom() > o.top + height + kEps && it.rect.top() > o.top + kEps)
+            continue;
+        items.push_back(std::move(it));
+    }
+}
+
+Engine::Content Engine::LayoutBand(Band& band)
+{
+    struct Laid {
+        ReportObject* object;
+        std::vector<PageItem> items;
+        double growth = 0;
+        double shift = 0;
+    };
+    std::vector<Laid> laid;
+    double designBottom = 0;
+    for (auto& obj : band.objects) {
+        RunHooks(*obj);
+        if (!obj->visible)
+            continue;
+        Laid l{obj.get(), {}, 0, 0};
+        double height = 0;
+        bool removed = false;
+        LayoutObject(band, *obj, l.items, height, removed);
+        l.growth = obj->kind == ObjectKind::Line ? 0 : height - obj->height;
+        designBottom = std::max(designBottom, obj->top + std::max(0.0, obj->height));
+        laid.push_back(std::move(l));
+    }
+
+    // An object moves down by the growth of the objects right above it (those
+    // sharing some of its width with nothing else of the kind in between), and
+    // growth carries down a column; an object that printed nothing gives its
+    // room back to the ones below.
+    std::vector<Laid*> order;
+    for (auto& l : laid)
+        order.push_back(&l);
+    std::stable_sort(order.begin(), order.end(), [](const Laid* a, const Laid* b) { return a->object->top < b->object->top; });
+    auto above = [](const ReportObject& p, const ReportObject& o) {
+        return p.top + p.height <= o.top + kEps && p.left < o.left + o.width - kEps && o.left < p.left + p.width - kEps;
+    };
+    double actualBottom = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        Laid& cur = *order[i];
+        const ReportObject& o = *cur.object;
+        bool any = false;
+        double shift = 0;
+        for (size_t j = 0; o.shift && j < i; ++j) {
+            const ReportObject& p = *order[j]->object;
+            if (!above(p, o))
+                continue;
+            bool direct = true;
+            for (size_t k = 0; direct && k < i; ++k)
+                direct = k == j || !(above(p, *order[k]->object) && above(*order[k]->object, o));
+            if (!direct)
+                continue;
+            const double s = order[j]->shift + order[j]->growth;
+            shift = any ? std::max(shift, s) : s;
+            any = true;
+        }
+        cur.shift = shift;
+        actualBottom = std::max(actualBottom, o.top + shift + std::max(0.0, o.height + cur.growth));
+    }
+    Content c;
+    c.height = band.stretch && !laid.empty() ? std::max(0.0, band.height + actualBottom - designBottom) : band.height;
+    for (auto& l : laid) {
+        for (PageItem& it : l.items) {
+            Translate(it, 0, l.shift);
+            c.items.push_back(std::move(it));
+        }
+    }
+    return c;
+}
+
+// ---- placing --------------------------------------------------------------------------
+
+void Engine::Emit(const std::vector<PageItem>& items, double top)
+{
+    auto& page = m_out.pages.back();
+    for (const PageItem& it : items) {
+        PageItem copy = it;
+        Translate(copy, m_t.page.marginLeft, top);
+        page.items.push_back(std::move(copy));
+    }
+}
+
+double Engine::SplitPoint(const Content& content, double room) const
+{
+    double cut = room;
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (const PageItem& it : content.items) {
+            if (IsAtom(it) && Top(it) < cut - kEps && Bottom(it) > cut + kEps) {
+                cut = Top(it);
+                moved = true;
+            }
+        }
+    }
+    return cut;
+}
+
+void Engine::Place(Content content, bool pageBand, bool mayMove)
+{
+    if (pageBand) {
+        Emit(content.items, m_curY);
+        m_curY += content.height;
+        return;
+    }
+    double room = m_bottom - m_curY;
+    if (content.height > room + kEps && !mayMove && m_pageHasContent) {
+        NewPage();
+        room = m_bottom - m_curY;
+    }
+    while (content.height > room + kEps) {
+        double cut = SplitPoint(content, room);
+        if (cut <= kEps) {
+            if (m_pageHasContent) {
+                NewPage();
+                room = m_bottom - m_curY;
+                continue;
+            }
+            // Nothing fits an empty page: cut where the page ends.
+            cut = room;
+        }
+        if (cut <= kEps)
+            break;
+        Content rest;
+        rest.height = content.height - cut;
+        std::vector<PageItem> here;
+        for (PageItem& it : content.items) {
+            const double top = Top(it), bottom = Bottom(it);
+            if (bottom <= cut + kEps || (IsAtom(it) && top < cut - kEps)) {
+                here.push_back(std::move(it));
+            } else if (top >= cut - kEps) {
+                Translate(it, 0, -cut);
+                rest.items.push_back(std::move(it));
+            } else if (it.kind == ItemKind::Box) {
+                PageItem lower = it;
+                it.rect.setBottom(cut);
+                lower.rect.setTop(cut);
+                lower.rect.translate(0, -cut);
+                here.push_back(std::move(it));
+                rest.items.push_back(std::move(lower));
+            } else {
+                PageItem lower = it;
+                it.line = ClipLine(it.line, top, cut);
+                lower.line = ClipLine(lower.line, cut, bottom);
+                lower.line.translate(0, -cut);
+                here.push_back(std::move(it));
+                rest.items.push_back(std::move(lower));
+            }
+        }
+        Emit(here, m_curY);
+        NewPage();
+        content = std::move(rest);
+        room = m_bottom - m_curY;
+        if (room <= kEps)
+            break;
+    }
+    Emit(content.items, m_curY);
+    m_curY += content.height;
+    m_pageHasContent = true;
+}
+
+bool Engine::PrintBand(Band& band, bool pageBand)
+{
+    RunHooks(band);
+    if (!band.visible || !ShowsOnThisPage(band, pageBand))
+        return false;
+    Content c = LayoutBand(band);
+    Place(std::move(c), pageBand, band.allowSplit);
+    return true;
+}
+
+// ---- pages ------------------------------------------------------------------------------
+
+void Engine::StartPage()
+{
+    const ReportPage& pg = m_t.page;
+    PreparedPage page;
+    page.size = QSizeF(pg.Width(), pg.Height());
+    m_out.pages.push_back(std::move(page));
+    m_pageNo = m_restartNumbers ? 1 : m_pageNo + 1;
+    m_restartNumbers = false;
+    m_curY = pg.marginTop;
+    m_bottom = pg.Height() - pg.marginBottom;
+    if (Band* footer = m_t.BandOfKind(BandKind::PageFooter); footer && footer->visible)
+        m_bottom -= footer->height;
+
+    RunHooks(m_t.page);
+    const PageFrame& frame = m_t.page.frame;
+    if (frame.enabled && (m_pageNo == 1 ? frame.onFirstPage : frame.onOtherPages)) {
+        PageItem box;
+        box.kind = ItemKind::Box;
+        box.objectName = m_t.page.name;
+        box.rect = QRectF(pg.marginLeft, pg.marginTop, pg.Width() - pg.marginLeft - pg.marginRight,
+                          pg.Height() - pg.marginTop - pg.marginBottom);
+        box.sides = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+        box.penWidth = frame.width;
+        box.penColor = frame.color;
+        m_out.pages.back().items.push_back(std::move(box));
+    }
+
+    Band* title = m_t.BandOfKind(BandKind::ReportTitle);
+    const bool titleHere = title && !m_titlePrinted;
+    if (titleHere && pg.titleBeforeHeader) {
+        m_titlePrinted = true;
+        PrintBand(*title, true);
+    }
+    if (Band* header = m_t.BandOfKind(BandKind::PageHeader))
+        PrintBand(*header, true);
+    if (titleHere && !pg.titleBeforeHeader) {
+        m_titlePrinted = true;
+        PrintBand(*title, true);
+    }
+    const std::vector<Band*> reprint = m_reprint;
+    for (Band* b : reprint)
+        PrintBand(*b, true);
+    m_pageHasContent = false;
+}
+
+void Engine::EndPage(bool last)
+{
+    Band* footer = m_t.BandOfKind(BandKind::PageFooter);
+    if (!footer)
+        return;
+    RunHooks(*footer);
+    if (!footer->visible || !ShowsOnThisPage(*footer, true) || (last && !footer->printOnLastPage))
+        return;
+    Content c = LayoutBand(*footer);
+    const ReportPage& pg = m_t.page;
+    Emit(c.items, pg.Height() - pg.marginBottom - std::max(c.height, footer->height));
+}
+
+void Engine::NewPage()
+{
+    EndPage(false);
+    StartPage();
+}
+
+// ---- data bands ---------------------------------------------------------------------------
+
+void Engine::PrintDataBand(Band& band)
+{
+    PDataSet* ds = nullptr;
+    if (!band.dataSet.isEmpty()) {
+        ds = DataSetNamed(band.dataSet);
+        if (!ds)
+            throw rtl::Exception(QString::fromUtf8(kMsgNoDataSet).arg(band.dataSet, band.name));
+    }
+    PDataSet* master = m_ctx.empty() ? nullptr : m_ctx.back().dataSet;
+
+    // Detail rows that belong to the master's current row.
+    std::vector<std::pair<PField*, QVariant>> links;
+    if (ds && master && !band.linkFields.isEmpty() && master->Active() && !master->IsEmpty()) {
+        for (const QString& pair : band.linkFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList sides = pair.split(QLatin1Char('='));
+            PField& detailField = ds->FieldByName(sides.value(0).trimmed());
+            PField& masterField = master->FieldByName(sides.value(1, sides.value(0)).trimmed());
+            links.emplace_back(&detailField, masterField.Value());
+        }
+    }
+    auto matches = [&] {
+        for (const auto& [field, value] : links)
+            if (!rtl::VarEquals(field->Value(), value))
+                return false;
+        return true;
+    };
+
+    int index = 0;
+    auto atEnd = [&] { return ds ? (!ds->Active() || ds->Eof()) : index >= band.rowCount; };
+    auto next = [&] {
+        if (ds)
+            ds->Next();
+        else
+            ++index;
+    };
+    auto seek = [&] {
+        while (!atEnd() && !matches())
+            next();
+    };
+    if (ds && ds->Active())
+        ds->First();
+    seek();
+    if (atEnd() && !band.printIfEmpty)
+        return;
+
+    m_ctx.push_back({ds, 0});
+    const size_t reprintMark = m_reprint.size();
+    if (band.header) {
+        PrintBand(*band.header);
+        if (band.header->reprintOnNewPage)
+            m_reprint.push_back(band.header.get());
+    }
+    std::vector<QVariant> groupValues(band.groups.size());
+    std::vector<size_t> groupMarks(band.groups.size(), m_reprint.size());
+    bool started = false;
+    auto closeGroups = [&](size_t from) {
+        for (size_t g = band.groups.size(); g-- > from;) {
+            m_reprint.resize(groupMarks[g]);
+            if (band.groups[g].footer)
+                PrintBand(*band.groups[g].footer);
+        }
+    };
+    while (!atEnd()) {
+        ++m_ctx.back().line;
+        if (!band.groups.empty()) {
+            std::vector<QVariant> values;
+            for (auto& g : band.groups)
+                values.push_back(g.header ? Calc(g.header->condition) : QVariant());
+            size_t changed = band.groups.size();
+            for (size_t g = 0; g < values.size(); ++g) {
+                if (!started || !rtl::VarEquals(values[g], groupValues[g])) {
+                    changed = g;
+                    break;
+                }
+            }
+            if (changed < band.groups.size()) {
+                if (started)
+                    closeGroups(changed);
+                for (size_t g = changed; g < band.groups.size(); ++g) {
+                    groupMarks[g] = m_reprint.size();
+                    if (Band* gh = band.groups[g].header.get()) {
+                        PrintBand(*gh);
+                        if (gh->reprintOnNewPage)
+                            m_reprint.push_back(gh);
+                    }
+                }
+                groupValues = values;
+            }
+        }
+        if (band.startNewPage && m_ctx.back().line > 1) {
+            m_restartNumbers = band.resetPageNumbers;
+            NewPage();
+        }
+        const int pageIndex = PageIndex();
+        const double top = m_curY;
+        if (PrintBand(band) && !band.outline.isEmpty()) {
+            const QString text = FormatValue(Calc(band.outline), QString());
+            m_out.outline.push_back({text, pageIndex, top, int(m_ctx.size()) - 1});
+        }
+        for (auto& detail : band.details)
+            PrintDataBand(*detail);
+        started = true;
+        next();
+        seek();
+    }
+    if (started)
+        closeGroups(0);
+    m_reprint.resize(reprintMark);
+    if (band.footer)
+        PrintBand(*band.footer);
+    m_ctx.pop_back();
+}
+
+PreparedPages Engine::Run()
+{
+    if (m_report.OnStartReport)
+        m_report.OnStartReport(m_report);
+    StartPage();
+    for (auto& band : m_t.bands)
+        if (band->kind == BandKind::MasterData || band->kind == BandKind::DetailData)
+            PrintDataBand(*band);
+    if (Band* summary = m_t.BandOfKind(BandKind::ReportSummary))
+        PrintBand(*summary);
+    EndPage(true);
+    return std::move(m_out);
+}
+
+} // namespace report

@@ -1,0 +1,23 @@
+#include "richtext.h"
+
+#include <QTextDocument>
+#ifdef ZREPORT_HAVE_RTF
+#include "rtf/textdocument.h"
+#endif
+
+namespace report::detail {
+
+void LoadRichText(const QString& text, QTextDocument& doc)
+{
+    const double margin = doc.documentMargin();
+#ifdef ZREPORT_HAVE_RTF
+    rtf::ParseOptions options;
+    options.acceptPlainText = true;
+    rtf::ToTextDocument(rtf::ParseRtf(text, options), &doc);
+#else
+    doc.setPlainText(text);
+#endif
+    doc.setDocumentMargin(margin);
+}
+
+} // namespace report::detail

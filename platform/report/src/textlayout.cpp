@@ -1,0 +1,268 @@
+#include "textlayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <algorithm>
+#include <map>
+
+namespace report::detail {
+
+namespace {
+
+QPaintDevice* LayoutDevice()
+{
+    // 96 per inch: 3779.53 dots per metre.
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        img.setDotsPerMeterX(3780);
+        img.setDotsPerMeterY(3780);
+        return img;
+    }();
+    return &device;
+}
+
+bool IsBreakChar(QChar c)
+{
+    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r') || c == QChar(0xFFFC);
+}
+
+QImage ImageOf(QTextDocument& doc, const QString& name, QByteArray* bytes)
+{
+    const QVariant res = doc.resource(QTextDocument::ImageResource, QUrl(name));
+    QImage img;
+    if (res.typeId() == QMetaType::QByteArray) {
+        *bytes = res.toByteArray();
+        img.loadFromData(*bytes);
+    } else if (res.typeId() == QMetaType::QImage) {
+        img = res.value<QImage>();
+    } else if (res.typeId() == QMetaType::QPixmap) {
+        img = res.value<QPixmap>().toImage();
+    }
+    return img;
+}
+
+void AddRun(std::vector<PageItem>& items, const QString& objectName, const QString& text, const TextStyle& style,
+            double x1, double x2, double top, double height, double ascent)
+{
+    PageItem it;
+    it.kind = ItemKind::Text;
+    it.objectName = objectName;
+    it.text = text;
+    it.style = style;
+    it.rect = QRectF(x1 * kMmPerUnit, top * kMmPerUnit, std::max(0.0, x2 - x1) * kMmPerUnit, height * kMmPerUnit);
+    it.baseline = ascent * kMmPerUnit;
+    items.push_back(std::move(it));
+}
+
+// Cell boxes of a table: column edges and row edges found from where the
+// layout put the first line of each cell.
+void AddTable(QTextDocument& doc, QTextTable* table, const QString& objectName, std::vector<PageItem>& items)
+{
+    auto* layout = doc.documentLayout();
+    const QTextTableFormat tf = table->format();
+    const QRectF frame = layout->frameBoundingRect(table);
+    const int rows = table->rows(), cols = table->columns();
+    if (rows == 0 || cols == 0)
+        return;
+    const double outer = tf.border();
+    std::vector<double> colLeft(size_t(cols) + 1, 1e18), rowTop(size_t(rows) + 1, 1e18);
+    colLeft[size_t(cols)] = frame.right() - outer;
+    rowTop[size_t(rows)] = frame.bottom() - outer;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            const QTextBlock first = cell.firstCursorPosition().block();
+            const QRectF br = layout->blockBoundingRect(first);
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            const double padLeft = cf.hasProperty(QTextFormat::TableCellLeftPadding) ? cf.leftPadding() : tf.cellPadding();
+            const double padTop = cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding();
+            const QTextBlockFormat bf = first.blockFormat();
+            colLeft[size_t(c)] = std::min(colLeft[size_t(c)], br.left() - bf.leftMargin() - bf.textIndent() - padLeft);
+            rowTop[size_t(r)] = std::min(rowTop[size_t(r)], br.top() - bf.topMargin() - padTop);
+        }
+    }
+    // Columns or rows that only spanned cells cover take their neighbour's edge.
+    for (int c = cols - 1; c >= 0; --c)
+        if (colLeft[size_t(c)] > 1e17)
+            colLeft[size_t(c)] = colLeft[size_t(c) + 1];
+    for (int r = rows - 1; r >= 0; --r)
+        if (rowTop[size_t(r)] > 1e17)
+            rowTop[size_t(r)] = rowTop[size_t(r) + 1];
+
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            int sides = 0;
+            double width = 0;
+            QColor color = tf.borderBrush().style() != Qt::NoBrush ? tf.borderBrush().color() : QColor(Qt::black);
+            auto side = [&](QTextFormat::Property prop, double w, Qt::Edge edge) {
+                if (cf.hasProperty(prop) ? w > 0 : outer > 0) {
+                    sides |= edge;
+                    width = std::max(width, cf.hasProperty(prop) ? w : outer);
+                }
+            };
+            side(QTextFormat::TableCellLeftBorder, cf.leftBorder(), Qt::LeftEdge);
+            side(QTextFormat::TableCellTopBorder, cf.topBorder(), Qt::TopEdge);
+            side(QTextFormat::TableCellRightBorder, cf.rightBorder(), Qt::RightEdge);
+            side(QTextFormat::TableCellBottomBorder, cf.bottomBorder(), Qt::BottomEdge);
+            if (cf.hasProperty(QTextFormat::TableCellLeftBorderBrush) && cf.leftBorderBrush().style() != Qt::NoBrush)
+                color = cf.leftBorderBrush().color();
+            const QColor fill = cf.background().style() != Qt::NoBrush ? cf.background().color() : QColor();
+            if (!sides && !fill.isValid())
+                continue;
+            const double x1 = colLeft[size_t(c)];
+            const double x2 = colLeft[size_t(std::min(cols, c + cell.columnSpan()))];
+            const double y1 = rowTop[size_t(r)];
+            const double y2 = rowTop[size_t(std::min(rows, r + cell.rowSpan()))];
+            PageItem box;
+            box.kind = ItemKind::Box;
+            box.objectName = objectName;
+            box.rect = QRectF(x1 * kMmPerUnit, y1 * kMmPerUnit, (x2 - x1) * kMmPerUnit, (y2 - y1) * kMmPerUnit);
+            box.sides = sides;
+            box.penWidth = std::max(0.1, width * kMmPerUnit);
+            box.penColor = color;
+            box.fill = fill;
+            items.push_back(std::move(box));
+        }
+    }
+}
+
+void AddFrames(QTextDocument& doc, QTextFrame* frame, const QString& objectName, std::vector<PageItem>& items)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            AddTable(doc, table, objectName, items);
+        AddFrames(doc, child, objectName, items);
+    }
+}
+
+} // namespace
+
+TextStyle StyleOf(const QFont& font, const QColor& color)
+{
+    TextStyle s;
+    s.family = font.family();
+    s.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    s.bold = font.bold();
+    s.italic = font.italic();
+    s.underline = font.underline();
+    s.strikeOut = font.strikeOut();
+    s.color = color.isValid() ? color : QColor(Qt::black);
+    return s;
+}
+
+void SetUpDocument(QTextDocument& doc, const FontSpec& font, HAlign align, bool wordWrap, double widthMm)
+{
+    doc.documentLayout()->setPaintDevice(LayoutDevice());
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font.ToQFont());
+    QTextOption opt = doc.defaultTextOption();
+    opt.setUseDesignMetrics(true);
+    opt.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    switch (align) {
+    case HAlign::Left: opt.setAlignment(Qt::AlignLeft); break;
+    case HAlign::Center: opt.setAlignment(Qt::AlignHCenter); break;
+    case HAlign::Right: opt.setAlignment(Qt::AlignRight); break;
+    case HAlign::Justify: opt.setAlignment(Qt::AlignJustify); break;
+    }
+    doc.setDefaultTextOption(opt);
+    doc.setTextWidth(wordWrap ? std::max(1.0, widthMm / kMmPerUnit) : -1);
+}
+
+LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor& defaultColor)
+{
+    LaidOutText out;
+    auto* layout = doc.documentLayout();
+    std::map<QString, std::pair<QImage, QByteArray>> images;
+
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const QRectF br = layout->blockBoundingRect(block);
+        QTextLayout* tl = block.layout();
+        if (!tl)
+            continue;
+        const bool justify = (tl->textOption().alignment() & Qt::AlignJustify) != 0;
+        const QString text = block.text();
+        const int blockPos = block.position();
+        for (int li = 0; li < tl->lineCount(); ++li) {
+            const QTextLine line = tl->lineAt(li);
+            const double top = br.top() + line.y();
+            const bool lastLine = li == tl->lineCount() - 1;
+            const int lineStart = line.textStart(), lineEnd = lineStart + line.textLength();
+            for (auto fit = block.begin(); !fit.atEnd(); ++fit) {
+                const QTextFragment frag = fit.fragment();
+                if (!frag.isValid())
+                    continue;
+                const int fs = frag.position() - blockPos, fe = fs + frag.length();
+                const int a = std::max(fs, lineStart), b = std::min(fe, lineEnd);
+                if (a >= b)
+                    continue;
+                const QTextCharFormat cf = frag.charFormat();
+                if (cf.isImageFormat()) {
+                    const QTextImageFormat imf = cf.toImageFormat();
+                    auto found = images.find(imf.name());
+                    if (found == images.end()) {
+                        QByteArray bytes;
+                        QImage img = ImageOf(doc, imf.name(), &bytes);
+                        found = images.emplace(imf.name(), std::make_pair(img, bytes)).first;
+                    }
+                    const QImage& img = found->second.first;
+                    double w = imf.width() > 0 ? imf.width() : img.width();
+                    double h = imf.height() > 0 ? imf.height() : img.height();
+                    if (img.isNull() || w <= 0 || h <= 0)
+                        continue;
+                    const double x = br.left() + line.cursorToX(a);
+                    PageItem pic;
+                    pic.kind = ItemKind::Picture;
+                    pic.objectName = objectName;
+                    pic.image = img;
+                    pic.imageData = found->second.second;
+                    pic.rect = QRectF(x * kMmPerUnit, (top + line.ascent() - h) * kMmPerUnit, w * kMmPerUnit,
+                                      h * kMmPerUnit);
+                    out.items.push_back(std::move(pic));
+                    continue;
+                }
+                const QColor color =
+                    cf.foreground().style() != Qt::NoBrush ? cf.foreground().color() : defaultColor;
+                // The format's font already holds the document's defaults and HTML's relative sizes.
+                const TextStyle style = StyleOf(cf.font(), color);
+                // Words on justified lines, pieces between tabs on every line.
+                int start = a;
+                auto flush = [&](int end) {
+                    int s = start, e = end;
+                    while (s < e && (text[s].isSpace() || IsBreakChar(text[s])))
+                        ++s;
+                    while (e > s && (text[e - 1].isSpace() || IsBreakChar(text[e - 1])))
+                        --e;
+                    if (s < e)
+                        AddRun(out.items, objectName, text.mid(s, e - s), style, br.left() + line.cursorToX(s),
+                               br.left() + line.cursorToX(e), top, line.height(), line.ascent());
+                };
+                for (int p = a; p < b; ++p) {
+                    const QChar c = text[p];
+                    if (c == QLatin1Char('\t') || (justify && !lastLine && c == QLatin1Char(' '))) {
+                        flush(p);
+                        start = p + 1;
+                    }
+                }
+                flush(b);
+            }
+        }
+    }
+    AddFrames(doc, doc.rootFrame(), objectName, out.items);
+    out.height = doc.size().height() * kMmPerUnit;
+    return out;
+}
+
+} // namespace report::detail

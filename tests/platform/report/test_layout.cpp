@@ -1,0 +1,365 @@
+// The page model: rows across pages, rich text cut between lines, hooks that
+// change pictures per page, variables nobody answers, user functions, groups,
+// simple HTML, shrinking objects and the data sets' cursors.
+#include "support.h"
+
+#include <QTextDocument>
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+
+using namespace report;
+using namespace report_test;
+
+namespace {
+
+// Where body content must end on a page of the sample: above the page footer.
+double ContentBottom(const Report& rpt)
+{
+    const ReportPage& pg = rpt.Design().page;
+    return pg.Height() - pg.marginBottom - rpt.Design().BandOfKind(BandKind::PageFooter)->height;
+}
+
+ReportObject& AddMemo(Band& band, const char* name, double top, const QString& text)
+{
+    ReportObject& o = band.AddObject(ObjectKind::Memo, name);
+    o.top = top;
+    o.width = 80;
+    o.height = 5;
+    o.text = text;
+    return o;
+}
+
+} // namespace
+
+TEST_F(ReportTest, DetailRowsKeepDataSetOrderAcrossPagesUnderRepeatedHeaders)
+{
+    LoadSample();
+    SampleData data(100);
+    data.Register(rpt);
+    rpt.PrepareReport();
+    const PreparedPages& pages = rpt.Prepared();
+    ASSERT_GE(pages.Count(), 2);
+
+    QStringList expected;
+    for (int i = 1; i <= 100; ++i)
+        expected << QStringLiteral("APELLIDO%1").arg(i);
+    EXPECT_EQ(TextsOf(pages, "MemoApeEmpl"), expected);
+
+    const double bottom = ContentBottom(rpt);
+    for (int p = 0; p < pages.Count(); ++p) {
+        const PreparedPage& page = pages.pages[size_t(p)];
+        SCOPED_TRACE(p);
+        EXPECT_EQ(TextsOf(page, "MemoHoja"), QStringList{QStringLiteral("Hoja No. %1 de %2").arg(p + 1).arg(pages.Count())});
+        EXPECT_EQ(ItemsOf(page, "Page1", ItemKind::Box).size(), 1u);
+        const auto rows = ItemsOf(page, "MemoApeEmpl", ItemKind::Text);
+        if (!rows.empty()) {
+            // The column heads stand once on every page with rows, above the first row.
+            const auto heads = ItemsOf(page, "CapIdent", ItemKind::Text);
+            ASSERT_EQ(heads.size(), 1u);
+            EXPECT_LT(heads[0]->rect.top(), rows.front()->rect.top());
+        }
+        for (const auto& it : page.items) {
+            if (it.kind == ItemKind::Text && it.objectName != "MemoPie") {
+                EXPECT_LE(it.rect.bottom(), bottom + 0.01) << it.text.toStdString();
+            }
+        }
+    }
+    // Numbers and amounts as the formats give them.
+    const QStringList values = TextsOf(pages, "MemoValAcum");
+    ASSERT_EQ(values.size(), 100);
+    EXPECT_EQ(values[2], rtl::FormatFloat("#,##0.00", 12345.5 * 3));
+    EXPECT_EQ(TextsOf(pages, "MemoCodEmpl").value(99), "1000100");
+    // The second body follows the last row.
+    EXPECT_EQ(TextsOf(pages.pages.back(), "RichBody2").join(' '), "Segundo cuerpo");
+}
+
+TEST_F(ReportTest, LongRichTextIsCutBetweenLinesAcrossPages)
+{
+    LoadSample();
+    SampleData data(3, RtfParagraphs(120));
+    data.Register(rpt);
+    rpt.PrepareReport();
+    const PreparedPages& pages = rpt.Prepared();
+    ASSERT_GE(pages.Count(), 3);
+
+    QString body;
+    int pagesWithBody = 0;
+    const double bottom = ContentBottom(rpt);
+    for (const PreparedPage& page : pages.pages) {
+        const auto runs = ItemsOf(page, "RichBody", ItemKind::Text);
+        pagesWithBody += runs.empty() ? 0 : 1;
+        for (const auto* r : runs) {
+            EXPECT_LE(r->rect.bottom(), bottom + 0.01);
+            body += r->text + ' ';
+        }
+    }
+    EXPECT_GE(pagesWithBody, 3);
+    // Every paragraph once and in order: nothing lost or doubled at the cuts.
+    int from = 0;
+    for (int i = 1; i <= 120; ++i) {
+        const int at = body.indexOf(QStringLiteral("Parrafo %1 ").arg(i), from);
+        ASSERT_GE(at, from) << i;
+        EXPECT_EQ(body.indexOf(QStringLiteral("Parrafo %1 ").arg(i), at + 1), -1) << i;
+        from = at;
+    }
+    // A continued page starts its text below the page header.
+    const auto header = ItemsOf(pages.pages[1], "LineHeader", ItemKind::Line);
+    ASSERT_EQ(header.size(), 1u);
+    const auto cont = ItemsOf(pages.pages[1], "RichBody", ItemKind::Text);
+    ASSERT_FALSE(cont.empty());
+    EXPECT_GE(cont.front()->rect.top(), header[0]->line.y1());
+    // The table comes after the body.
+    EXPECT_EQ(TextsOf(pages, "MemoApeEmpl"), (QStringList{"APELLIDO1", "APELLIDO2", "APELLIDO3"}));
+}
+
+TEST_F(ReportTest, HookSwapsTheFramePictureAfterTheFirstPage)
+{
+    LoadSample();
+    SampleData data(100);
+    data.Register(rpt);
+    const QString first = tmp.filePath("margen_1.jpg"), later = tmp.filePath("margen_2.png");
+    WriteImage(first, Qt::red, "JPEG");
+    WriteImage(later, Qt::blue, "PNG");
+
+    // As the report set does it: a counter reset before each preview, the first
+    // picture on the first call and the second on every later one.
+    int pagesSeen = 0;
+    rpt.FindObject("ImgMarco")->OnBeforePrint = [&](Component& c) {
+        auto& img = static_cast<ReportObject&>(c);
+        ++pagesSeen;
+        img.LoadPicture(pagesSeen == 1 ? first : later);
+        img.left = -3;
+        img.top = 0.02;
+        img.width = 195;
+        img.height = 316;
+    };
+    rpt.OnStartReport = [&](Report&) { pagesSeen = 0; };
+    for (int run = 0; run < 2; ++run) {
+        rpt.PrepareReport();
+        const PreparedPages& pages = rpt.Prepared();
+        ASSERT_GE(pages.Count(), 2);
+        for (int p = 0; p < pages.Count(); ++p) {
+            const auto pics = ItemsOf(pages.pages[size_t(p)], "ImgMarco", ItemKind::Picture);
+            ASSERT_EQ(pics.size(), 1u) << p;
+            const QColor color = pics[0]->image.pixelColor(20, 30);
+            EXPECT_EQ(p == 0 ? color.red() > 200 : color.blue() > 200, true) << "page " << p << " run " << run;
+            EXPECT_NEAR(pics[0]->rect.left(), rpt.Page().marginLeft - 3, 0.001);
+            EXPECT_NEAR(pics[0]->rect.width(), 195, 0.001);
+        }
+    }
+
+    // Only on the first page: the hook hides the picture elsewhere.
+    rpt.FindObject("ImgMarco")->OnBeforePrint = [&](Component& c) { c.visible = rpt.PageNo() == 1; };
+    rpt.PrepareReport();
+    EXPECT_EQ(ItemsOf(rpt.Prepared().pages[0], "ImgMarco", ItemKind::Picture).size(), 1u);
+    for (int p = 1; p < rpt.Prepared().Count(); ++p)
+        EXPECT_TRUE(ItemsOf(rpt.Prepared().pages[size_t(p)], "ImgMarco", ItemKind::Picture).empty());
+}
+
+TEST_F(ReportTest, PictureThatCannotLoadFailsThePreparationAndKeepsTheFormerPages)
+{
+    LoadSample();
+    SampleData data(5);
+    data.Register(rpt);
+    rpt.PrepareReport();
+    const int before = rpt.Prepared().Count();
+    const QString missing = tmp.filePath("margen_9.jpg");
+    rpt.FindObject("ImgMarco")->OnBeforePrint = [&](Component& c) { static_cast<ReportObject&>(c).LoadPicture(missing); };
+    try {
+        rpt.PrepareReport();
+        FAIL();
+    } catch (const rtl::EInOutError& e) {
+        EXPECT_TRUE(e.message().contains(missing));
+    }
+    EXPECT_EQ(rpt.Prepared().Count(), before);
+    EXPECT_FALSE(rpt.Prepared().pages[0].items.empty());
+}
+
+TEST_F(ReportTest, UnansweredVariablesPrintEmpty)
+{
+    LoadSample();
+    SampleData data(1);
+    data.Register(rpt);
+    rpt.PrepareReport();  // no handler at all
+    EXPECT_EQ(TextsOf(rpt.Prepared(), "MemoTitulo").join(' '), "Usuario ||fin");
+
+    QStringList asked;
+    rpt.OnGetValue = [&](const QString& name, QVariant& value) {
+        asked << name;
+        if (name == "gStCodUsua") {
+            value = "ZORVAN";
+            return true;
+        }
+        value = "must not print";  // a refusal leaves nothing behind
+        return false;
+    };
+    rpt.PrepareReport();
+    EXPECT_EQ(TextsOf(rpt.Prepared(), "MemoTitulo").join(' '), "Usuario ZORVAN||fin");
+    EXPECT_TRUE(TextsOf(rpt.Prepared(), "MemoFirma").isEmpty());
+    EXPECT_TRUE(asked.contains("gStNoSuch"));
+    EXPECT_TRUE(asked.contains("gStNomFirma"));
+}
+
+TEST_F(ReportTest, UserFunctionRunsBeforeEachPageHeaderAndPrintsItsAnswer)
+{
+    LoadSample();
+    SampleData data(100);
+    data.Register(rpt);
+    QList<int> calls;
+    rpt.AddFunction("Encabezado", [&](const QVariantList& args) {
+        calls << args.value(0).toInt();
+        return QVariant(QStringLiteral("Encabezado página %1").arg(args.value(0).toInt()));
+    });
+    rpt.FindBand("PageHeader1")->beforePrint = "Encabezado(Page#)";
+    rpt.FindObject("MemoPie")->text = "[Encabezado(Page#)]";
+    rpt.PrepareReport();
+    const int n = rpt.Prepared().Count();
+    ASSERT_GE(n, 2);
+    // Two passes (the header names TotalPages#): header and footer call it on every page of each.
+    EXPECT_EQ(calls.size(), 2 * 2 * n);
+    for (int p = 0; p < n; ++p)
+        EXPECT_EQ(TextsOf(rpt.Prepared().pages[size_t(p)], "MemoPie").join(' '),
+                  QStringLiteral("Encabezado página %1").arg(p + 1));
+
+    // A failing function stops the preparation with its own message.
+    rpt.AddFunction("Encabezado", [](const QVariantList&) -> QVariant { throw rtl::EDatabaseError("sin fila"); });
+    EXPECT_THROW(rpt.PrepareReport(), rtl::EDatabaseError);
+}
+
+TEST_F(ReportTest, CursorsAreBackOnTheirRowsAfterPreparing)
+{
+    LoadSample();
+    SampleData data(100);
+    data.Register(rpt);
+    data.horEx.SetRecNo(37);
+    rpt.PrepareReport();
+    EXPECT_EQ(data.horEx.RecNo(), 37);
+    EXPECT_EQ(data.docPlan.RecNo(), 1);
+    EXPECT_FALSE(data.horEx.ControlsDisabled());
+
+    // Also when a hook fails half-way through the rows.
+    rpt.FindObject("MemoApeEmpl")->OnBeforePrint = [&](Component&) {
+        if (data.horEx.RecNo() == 60)
+            throw rtl::Exception("alto");
+    };
+    EXPECT_THROW(rpt.PrepareReport(), rtl::Exception);
+    EXPECT_EQ(data.horEx.RecNo(), 37);
+    EXPECT_FALSE(data.horEx.ControlsDisabled());
+}
+
+TEST_F(ReportTest, GroupsHtmlAndShrinkingObjects)
+{
+    EnsureApp();
+    PClientDataSet rows("CdsGrupo");
+    rows.AddField("GRP", PFieldType::String, 5);
+    rows.AddField("NAME", PFieldType::String, 20);
+    rows.CreateDataSet();
+    for (const char* r : {"A:uno", "A:dos", "B:tres", "C:cuatro", "C:cinco"}) {
+        const QStringList kv = QString(r).split(':');
+        rows.Append();
+        rows.FieldByName("GRP").SetAsString(kv[0]);
+        rows.FieldByName("NAME").SetAsString(kv[1]);
+        rows.Post();
+    }
+    Template t;
+    t.page.paperWidth = 100;
+    t.page.paperHeight = 150;
+    Band& data = t.AddBand(BandKind::MasterData, "MasterData1");
+    data.dataSet = "grupo";
+    data.height = 5;
+    AddMemo(data, "MemoName", 0, "[NAME]");
+    Group g;
+    g.header = std::make_unique<Band>();
+    g.header->kind = BandKind::GroupHeader;
+    g.header->name = "GroupHeader1";
+    g.header->height = 5;
+    g.header->condition = "grupo.\"GRP\"";
+    AddMemo(*g.header, "MemoGrupo", 0, "Grupo [GRP]");
+    data.groups.push_back(std::move(g));
+
+    // A stretching band: simple HTML, a shrinking memo and one below it.
+    Band& sum = t.AddBand(BandKind::ReportSummary, "ReportSummary1");
+    sum.height = 20;
+    sum.stretch = true;
+    ReportObject& html =
+        AddMemo(sum, "MemoHtml", 0, "<b>Negrita</b> normal<br><font size=\"6\">grande</font> <i>cursiva</i>");
+    html.allowHtml = true;
+    html.stretch = true;
+    AddMemo(sum, "MemoVacio", 10, "[gStNada]").removeIfEmpty = true;
+    AddMemo(sum, "MemoDespues", 15, "después");
+
+    Report rpt;
+    rpt.SetTemplate(std::move(t));
+    rpt.RegisterDataSet("Grupo", &rows);
+    rpt.PrepareReport();
+    const PreparedPage& page = rpt.Prepared().pages[0];
+
+    QStringList order;
+    for (const auto& it : page.items)
+        if (it.objectName == "MemoGrupo" || it.objectName == "MemoName")
+            order << it.text;
+    EXPECT_EQ(order, (QStringList{"Grupo A", "uno", "dos", "Grupo B", "tres", "Grupo C", "cuatro", "cinco"}));
+
+    const auto runs = ItemsOf(page, "MemoHtml", ItemKind::Text);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0]->text, "Negrita");
+    EXPECT_TRUE(runs[0]->style.bold);
+    EXPECT_EQ(runs[1]->text, "normal");
+    EXPECT_FALSE(runs[1]->style.bold);
+    EXPECT_EQ(runs[2]->text, "grande");
+    EXPECT_GT(runs[2]->rect.top(), runs[0]->rect.top());
+    EXPECT_GT(runs[2]->style.pointSize, runs[0]->style.pointSize);
+    EXPECT_EQ(runs[3]->text, "cursiva");
+    EXPECT_TRUE(runs[3]->style.italic);
+
+    // The empty memo takes no room: the one below moves up by its height.
+    EXPECT_TRUE(ItemsOf(page, "MemoVacio", ItemKind::Text).empty());
+    const auto below = ItemsOf(page, "MemoDespues", ItemKind::Text);
+    ASSERT_EQ(below.size(), 1u);
+    // 5 mm of design gap above the removed memo, plus the two memos' padding.
+    EXPECT_NEAR(below[0]->rect.top() - runs[2]->rect.bottom(), 5.5, 0.6);
+}
+
+TEST_F(ReportTest, EachDocumentRowOnItsOwnPageSet)
+{
+    LoadSample();
+    SampleData data(0);
+    for (int i = 0; i < 2; ++i) {
+        data.docPlan.Append();
+        data.docPlan.FieldByName("COD_DOCU").SetAsInteger(8 + i);
+        data.docPlan.FieldByName("TEX_DOCU").SetAsString(RtfParagraphs(100, QStringLiteral("Doc%1").arg(8 + i)));
+        data.docPlan.Post();
+    }
+    data.Register(rpt);
+    Band* master = rpt.FindBand("MasterData1");
+    master->startNewPage = true;
+    master->resetPageNumbers = true;
+    rpt.FindObject("MemoHoja")->text = "Hoja No. [Page#]";
+    rpt.PrepareReport();
+    const PreparedPages& pages = rpt.Prepared();
+
+    // Three documents; each later one starts a page of its own and counts from 1.
+    QStringList firstWords, numbers;
+    for (const PreparedPage& p : pages.pages) {
+        firstWords << TextsOf(p, "RichBody").value(0);
+        numbers << TextsOf(p, "MemoHoja").join(' ');
+    }
+    auto firstPageOf = [&](const QString& word) {
+        for (int i = 0; i < firstWords.size(); ++i)
+            if (firstWords[i].startsWith(word + " 1 "))
+                return i;
+        return -1;
+    };
+    const int doc8 = firstPageOf("Doc8");
+    const int doc9 = firstPageOf("Doc9");
+    ASSERT_GT(doc8, 0);
+    ASSERT_GT(doc9, doc8 + 1);
+    EXPECT_EQ(numbers[0], "Hoja No. 1");
+    EXPECT_EQ(numbers[doc8], "Hoja No. 1");
+    EXPECT_EQ(numbers[doc8 + 1], "Hoja No. 2");
+    EXPECT_EQ(numbers[doc9], "Hoja No. 1");
+    // The outline names each document at the page it starts on.
+    ASSERT_EQ(pages.outline.size(), 3u);
+    EXPECT_EQ(pages.outline[1].text, "Documento 8");
+    EXPECT_EQ(pages.outline[1].page, doc8);
+}
