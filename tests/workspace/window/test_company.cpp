@@ -28,7 +28,22 @@ TEST_F(WorkspaceTest, CompanyChangeAsksTheHelpPathsAndReadsTheFlag) {
     server.ScriptFetch("DtsPTemporal", Vari({"S"}), "GN_DIGIF");
     server.ScriptFetch("DtsPTemporal", Vari({}), "GN_DIGIF");
     server.ScriptFetch("DtsPTemporal", Vari({"N  "}), "GN_DIGIF");
-    TFrmNmVexla& w = Open(server);
+    TFrmNmVexla& w = Open(server, false);
+    // The report set's company data, as the report set names it.
+    auto* empresa = new PClientDataSet("QryEmpresa", DtmReporte);
+    empresa->SetRemoteServer(&w.DCOMCnction);
+    empresa->SetProviderName("DtsPEmpresa");
+    empresa->SetCommandText("SELECT * FROM GN_EMPRE WHERE COD_EMPR = :P_COD_EMPR");
+    w.FormCreate();
+
+    // In order: the company data, the help paths, the flag.
+    QStringList order;
+    for (const auto& c : server.Calls())
+        if (c.provider == "DtsPEmpresa" || c.method == "BuscarPathProgramaArreglo" || c.text.contains("GN_DIGIF"))
+            order << (c.provider.isEmpty() ? c.method : c.provider);
+    EXPECT_EQ(order, (QStringList{"DtsPEmpresa", "BuscarPathProgramaArreglo", "DtsPTemporal"}));
+    EXPECT_TRUE(empresa->Active());
+    EXPECT_EQ(empresa->Params().ParamByName("P_COD_EMPR").Value(), QVariant(1));
 
     const auto paths = server.CallsTo("BuscarPathProgramaArreglo");
     ASSERT_EQ(paths.size(), 1);
@@ -70,6 +85,7 @@ TEST_F(WorkspaceTest, CompanyChangeAsksTheHelpPathsAndReadsTheFlag) {
     EXPECT_TRUE(AnexoVisible(w));
     EXPECT_EQ(gStUsuario, "NOMINA01");
     EXPECT_EQ(server.CallsTo("BuscarPathProgramaArreglo").last().args[1].toString(), "NOMINA01 clave 7U");
+    EXPECT_EQ(empresa->Params().ParamByName("P_COD_EMPR").Value(), QVariant(7));
 
     w.cmbEmpresa->setCurrentIndex(w.cmbEmpresa->findData(12));
     EXPECT_FALSE(gBoVesk);
