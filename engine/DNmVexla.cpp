@@ -102,6 +102,7 @@ TDtmNmVexla::TDtmNmVexla(QObject* owner) : QObject(owner) {
     // concept name is its own.
     QryNmAcumu->AddCalcField("DtfNmbConc", PFieldType::String, 40);
     QryNmAcumu->OnCalcFields = [this](PDataSet& ds) { QryNmAcumuCalcFields(ds); };
+    CrearBuffersProcesos();
 
     DataModuleCreate(this);
 }

@@ -102,6 +102,37 @@ public:
                                   PReconcileAction& action);
     void QryNmAcumuCalcFields(PDataSet& dataSet);
 
+    // --- Processes ---
+public:
+    // Buffers of the resolution types: in memory, without index, living as long
+    // as the engine; each process empties its own at its start.
+    PClientDataSet* CdsHorEx = nullptr;
+    PClientDataSet* CdsIndeComp = nullptr;
+
+    // Option 0, overtime: one CdsHorEx row per accrual of the protocol's concepts
+    // on the pay date and in the period, for every selected contract, then one
+    // document row. Fails with "No existen empleados que cumplan con la
+    // condición!!" when no contract has such an accrual.
+    void ProcHorEx();
+    // Option 12, indemnity of compensatory time and rest days: the same walk and
+    // accrual query into CdsIndeComp.
+    void ProcIndeComp();
+
+private:
+    void CrearBuffersProcesos();
+    // tabla: "NM_ACUMU" or "NM_PRENO".
+    void ArmarSqlAcumulados(const QString& tabla);
+    // The walk every process makes over the selected contracts, driving the
+    // progress window and stopping between contracts when asked to.
+    void RecorrerContratos(const std::function<void()>& porContrato);
+    // QryNmAcumu re-opened on the accruals of the current contract.
+    void AbrirAcumulados();
+    // ProcHorEx and ProcIndeComp: the accruals of every contract into `buffer`,
+    // one row each made by `agregar`, then the document.
+    void ProcesarAcumulados(PClientDataSet& buffer, const std::function<void()>& agregar);
+public:
+    // --- end processes ---
+
 private:
     void DefinirCamposContratos();
 

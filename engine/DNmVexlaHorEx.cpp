@@ -1,0 +1,190 @@
+// Overtime and compensatory-time indemnity resolutions, and the walk over the
+// selected contracts that every resolution process of the engine makes: empty
+// the buffer, open the progress window, one buffer row per result row of the
+// contract's query, close the window, refuse an empty buffer, make the document.
+#include <QLineEdit>
+
+#include "DNmVexla.h"
+#include "UINFOP50.h"
+#include "UNmVexla.h"
+#include "controls/RadioGroup.h"
+#include "parareport/Upararep.h"
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+
+namespace {
+
+const char* const kSinEmpleados = "No existen empleados que cumplan con la condición!!";
+const char* const kValidando = "Validando Empleados...";
+const char* const kInsertando = "Insertando Empleado...";
+
+// "Datos" of the workspace: 0 reads the pre-payroll, anything else the accumulated payroll.
+const char* const kTablaPrenomina = "NM_PRENO";
+const char* const kTablaAcumulados = "NM_ACUMU";
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The template loader lives in its own file; a process stops where the
+// document would be made while the loader is not part of the engine yet.
+template <class Motor>
+void CargarDocumento(Motor& motor, int codigo, PClientDataSet& buffer) {
+    if constexpr (requires { motor.CargaPlaDocu(codigo, &buffer); })
+        motor.CargaPlaDocu(codigo, &buffer);
+    else if constexpr (requires { motor.CargaPlaDocu(codigo, buffer); })
+        motor.CargaPlaDocu(codigo, buffer);
+    else
+        throw rtl::Exception(QStringLiteral("Cargador de plantillas no disponible"));
+}
+
+// The first four fields of both buffers: who the accrual belongs to, with the
+// names the contract driver calculated (cut to the buffer's widths).
+void CopiarEmpleado(PDataSet& b, const PDataSet& acumulado, const PDataSet& contrato) {
+    b.FieldByName("COD_EMPL").SetAsFloat(acumulado.FieldByName("COD_EMPL").AsFloat());
+    b.FieldByName("NRO_CONT").SetAsString(acumulado.FieldByName("NRO_CONT").AsString());
+    b.FieldByName("NOM_EMPL").SetAsString(contrato.FieldByName("DtfNmbEmpl").AsString());
+    b.FieldByName("APE_EMPL").SetAsString(contrato.FieldByName("DtfApeEmpl").AsString());
+}
+
+// The last two fields of both buffers.
+void CopiarMontos(PDataSet& b, const PDataSet& acumulado) {
+    b.FieldByName("CAN_ACUM").SetAsFloat(acumulado.FieldByName("CAN_ACUM").AsFloat());
+    b.FieldByName("VAL_ACUM").SetAsFloat(acumulado.FieldByName("VAL_ACUM").AsFloat());
+}
+
+} // namespace
+
+void TDtmNmVexla::CrearBuffersProcesos() {
+    using T = PFieldType;
+    auto nuevo = [this](const char* name) { return new PClientDataSet(QString::fromLatin1(name), this); };
+
+    CdsHorEx = nuevo("CdsHorEx");
+    CdsHorEx->AddField("COD_EMPL", T::Float);
+    CdsHorEx->AddField("NRO_CONT", T::String, 12);
+    CdsHorEx->AddField("NOM_EMPL", T::String, 25);
+    CdsHorEx->AddField("APE_EMPL", T::String, 40);
+    CdsHorEx->AddField("COD_TNOM", T::SmallInt);
+    CdsHorEx->AddField("NOM_TNOM", T::String, 40);
+    CdsHorEx->AddField("RMT_NIVE", T::Integer);
+    CdsHorEx->AddField("NOM_NIVE", T::String, 90);
+    CdsHorEx->AddField("COD_CONC", T::SmallInt);
+    CdsHorEx->AddField("NOM_CONC", T::String, 40);
+    CdsHorEx->AddField("CAN_ACUM", T::Float);
+    CdsHorEx->AddField("VAL_ACUM", T::Float);
+    CdsHorEx->CreateDataSet();
+
+    CdsIndeComp = nuevo("CdsIndeComp");
+    CdsIndeComp->AddField("COD_EMPL", T::Float);
+    CdsIndeComp->AddField("NRO_CONT", T::String, 12);
+    CdsIndeComp->AddField("NOM_EMPL", T::String, 25);
+    CdsIndeComp->AddField("APE_EMPL", T::String, 40);
+    CdsIndeComp->AddField("CAN_ACUM", T::Float);
+    CdsIndeComp->AddField("VAL_ACUM", T::Float);
+    CdsIndeComp->CreateDataSet();
+}
+
+void TDtmNmVexla::ArmarSqlAcumulados(const QString& tabla) {
+    QryNmAcumu->Close();
+    QryNmAcumu->SetCommandText(QString());
+    QryNmAcumu->SetCommandText(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" ") +
+                               QStringLiteral("WHERE COD_EMPR = :P_COD_EMPR ") +
+                               QStringLiteral("  AND COD_EMPL = :P_COD_EMPL ") +
+                               QStringLiteral("  AND NRO_CONT = :P_NRO_CONT ") +
+                               QStringLiteral("  AND FEC_ACUM = :P_FEC_ACUM ") +
+                               QStringLiteral("  AND FEC_INIC >= :P_FEC_INIC ") +
+                               QStringLiteral("  AND FEC_INIC <= :P_FEC_FINA ") +
+                               QStringLiteral("  AND COD_CONC IN ( ") +
+                               QStringLiteral("SELECT COD_CONC FROM NM_PROTO ") +
+                               QStringLiteral("WHERE COD_EMPR = :P_COD_EMPR ") +
+                               QStringLiteral("  AND COD_PROT = :P_COD_PROT ") + QStringLiteral(")"));
+}
+
+void TDtmNmVexla::AbrirAcumulados() {
+    const PClientDataSet& contrato = *QryNmVexla;
+    PClientDataSet& q = *QryNmAcumu;
+    q.Close();
+    const PParams& p = q.Params();
+    p.ParamByName("P_COD_EMPR").SetAsSmallInt(ApplicationTag());
+    p.ParamByName("P_COD_EMPL").SetAsFloat(contrato.FieldByName("COD_EMPL").AsFloat());
+    p.ParamByName("P_NRO_CONT").SetAsString(contrato.FieldByName("NRO_CONT").AsString());
+    p.ParamByName("P_FEC_ACUM").SetAsDateTime(gDtFecPago);
+    p.ParamByName("P_FEC_INIC").SetAsDateTime(gDtFecInic);
+    p.ParamByName("P_FEC_FINA").SetAsDateTime(gDtFecFina);
+    p.ParamByName("P_COD_PROT").SetAsSmallInt(gInCodProt);
+    q.Open();
+}
+
+void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato) {
+    TFrmInfoP50& info = *FrmInfoP50;
+    PClientDataSet& contratos = *QryNmVexla;
+    info.Inicializar(contratos.RecordCount(), true);
+    contratos.First();
+    // The stop button is heard while the window processes events, so it takes
+    // effect before the next contract, never inside one.
+    while (!contratos.Eof() && info.ContinuarProceso()) {
+        info.EmpleadoActual(contratos.FieldByName("COD_EMPL").AsFloat(),
+                            contratos.FieldByName("DtfNmbEmpl").AsString() + QLatin1Char(' ') +
+                                contratos.FieldByName("DtfApeEmpl").AsString());
+        info.MensajeDelProceso(QString::fromLatin1(kValidando));
+        porContrato();
+        info.EmpleadoActualTerminado();
+        contratos.Next();
+    }
+    info.Finalizar();
+}
+
+void TDtmNmVexla::ProcesarAcumulados(PClientDataSet& buffer, const std::function<void()>& agregar) {
+    // A code that is no number refuses the run before anything is read.
+    const int codigoDocumento = rtl::StrToInt(FrmNmVexla->EdtCodDocu->text());
+
+    buffer.EmptyDataSet();
+    ArmarSqlAcumulados(QString::fromLatin1(FrmNmVexla->RdGrpTabla->ItemIndex() == 0 ? kTablaPrenomina
+                                                                                      : kTablaAcumulados));
+    TFrmInfoP50& info = *FrmInfoP50;
+    RecorrerContratos([&] {
+        AbrirAcumulados();
+        for (QryNmAcumu->First(); !QryNmAcumu->Eof(); QryNmAcumu->Next()) {
+            info.MensajeDelProceso(QString::fromLatin1(kInsertando));
+            // In front of the row posted last: the buffer reads in the reverse
+            // order of the walk, and the last row made stays current.
+            buffer.Insert();
+            agregar();
+            buffer.Post();
+        }
+    });
+
+    if (buffer.IsEmpty())
+        throw rtl::Exception(Utf8(kSinEmpleados));
+    CargarDocumento(*this, codigoDocumento, buffer);
+}
+
+void TDtmNmVexla::ProcHorEx() {
+    PClientDataSet& b = *CdsHorEx;
+    ProcesarAcumulados(b, [&] {
+        const PClientDataSet& contrato = *QryNmVexla;
+        const PClientDataSet& acumulado = *QryNmAcumu;
+        CopiarEmpleado(b, acumulado, contrato);
+        b.FieldByName("COD_TNOM").SetAsInteger(acumulado.FieldByName("COD_TNOM").AsInteger());
+        // Only the contracts of group 1 carry their payroll class behind the group
+        // name; a missing group counts as none.
+        const PField& grupo = acumulado.FieldByName("COD_GPRO");
+        b.FieldByName("NOM_TNOM").SetAsString(
+            !grupo.IsNull() && grupo.AsInteger() == 1
+                ? gStNomGprot + QStringLiteral(" (") + contrato.FieldByName("DtfNmbTnom").AsString() +
+                      QLatin1Char(')')
+                : gStNomGprot);
+        b.FieldByName("RMT_NIVE").SetAsInteger(acumulado.FieldByName("RMT_NIVE").AsInteger());
+        // The level shown is the contract's, not the accrual's.
+        b.FieldByName("NOM_NIVE").SetAsString(contrato.FieldByName("DtfNmbNive").AsString());
+        b.FieldByName("COD_CONC").SetAsInteger(acumulado.FieldByName("COD_CONC").AsInteger());
+        b.FieldByName("NOM_CONC").SetAsString(acumulado.FieldByName("DtfNmbConc").AsString());
+        CopiarMontos(b, acumulado);
+    });
+}
+
+void TDtmNmVexla::ProcIndeComp() {
+    PClientDataSet& b = *CdsIndeComp;
+    ProcesarAcumulados(b, [&] {
+        CopiarEmpleado(b, *QryNmAcumu, *QryNmVexla);
+        CopiarMontos(b, *QryNmAcumu);
+    });
+}
