@@ -294,35 +294,42 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
         break;
     }
 
-    QTextDocument doc;
     const double padX = o.padding, padY = o.padding / 2;
     const double innerWidth = std::max(1.0, o.width - 2 * padX);
-    detail::SetUpDocument(doc, o.font, o.hAlign, o.wordWrap, innerWidth);
+    detail::LaidOutText text;
     bool empty = false;
-    if (o.kind == ObjectKind::Memo) {
-        const QString text = ExpandText(o);
-        empty = text.trimmed().isEmpty();
-        if (o.allowHtml)
-            doc.setHtml(HtmlOf(text));
-        else
-            doc.setPlainText(text);
+    if (o.kind == ObjectKind::Memo && !o.allowHtml) {
+        // Most memos are plain: laid out line by line without a document.
+        const QString plain = ExpandText(o);
+        empty = plain.trimmed().isEmpty();
+        if (!(empty && o.removeIfEmpty))
+            text = detail::LayoutPlainText(plain, o.font, o.hAlign, o.wordWrap, innerWidth, o.name);
     } else {
-        const QVariant v = Calc(o.expression);
-        const QString rich = v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray())
-                                                                 : rtl::VarToStr(v);
-        empty = rich.trimmed().isEmpty();
-        if (!empty)
-            detail::LoadRichText(rich, doc);
-        // The text's own width settings must not undo the object's.
-        doc.setTextWidth(innerWidth / detail::kMmPerUnit);
-        empty = empty || doc.isEmpty();
+        QTextDocument doc;
+        detail::SetUpDocument(doc, o.font, o.hAlign, o.wordWrap, innerWidth);
+        if (o.kind == ObjectKind::Memo) {
+            const QString html = ExpandText(o);
+            empty = html.trimmed().isEmpty();
+            doc.setHtml(HtmlOf(html));
+        } else {
+            const QVariant v = Calc(o.expression);
+            const QString rich = v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray())
+                                                                     : rtl::VarToStr(v);
+            empty = rich.trimmed().isEmpty();
+            if (!empty)
+                detail::LoadRichText(rich, doc);
+            // The text's own width settings must not undo the object's.
+            doc.setTextWidth(innerWidth / detail::kMmPerUnit);
+            empty = empty || doc.isEmpty();
+        }
+        if (!(empty && o.removeIfEmpty))
+            text = detail::Flatten(doc, o.name, o.font.color);
     }
     if (empty && o.removeIfEmpty) {
         removed = true;
         contentHeight = 0;
         return;
     }
-    detail::LaidOutText text = detail::Flatten(doc, o.name, o.font.color);
     const double needed = text.height + 2 * padY;
     const double height = grows ? std::max(o.height, needed) : o.height;
     contentHeight = height;

@@ -59,6 +59,46 @@ void AddRun(std::vector<PageItem>& items, const QString& objectName, const QStri
     items.push_back(std::move(it));
 }
 
+// The runs of text[a, b) on one laid-out line: pieces between tabs, and words
+// where the line is justified.
+void AddLineRuns(std::vector<PageItem>& items, const QString& objectName, const QString& text, int a, int b,
+                 const TextStyle& style, const QTextLine& line, double left, double top, bool byWord)
+{
+    int start = a;
+    auto flush = [&](int end) {
+        int s = start, e = end;
+        while (s < e && (text[s].isSpace() || IsBreakChar(text[s])))
+            ++s;
+        while (e > s && (text[e - 1].isSpace() || IsBreakChar(text[e - 1])))
+            --e;
+        if (s < e)
+            AddRun(items, objectName, text.mid(s, e - s), style, left + line.cursorToX(s), left + line.cursorToX(e),
+                   top, line.height(), line.ascent());
+    };
+    for (int p = a; p < b; ++p) {
+        const QChar c = text[p];
+        if (c == QLatin1Char('\t') || (byWord && c == QLatin1Char(' '))) {
+            flush(p);
+            start = p + 1;
+        }
+    }
+    flush(b);
+}
+
+QTextOption OptionOf(HAlign align, bool wordWrap)
+{
+    QTextOption opt;
+    opt.setUseDesignMetrics(true);
+    opt.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    switch (align) {
+    case HAlign::Left: opt.setAlignment(Qt::AlignLeft); break;
+    case HAlign::Center: opt.setAlignment(Qt::AlignHCenter); break;
+    case HAlign::Right: opt.setAlignment(Qt::AlignRight); break;
+    case HAlign::Justify: opt.setAlignment(Qt::AlignJustify); break;
+    }
+    return opt;
+}
+
 // Cell boxes of a table: column edges and row edges found from where the
 // layout put the first line of each cell.
 void AddTable(QTextDocument& doc, QTextTable* table, const QString& objectName, std::vector<PageItem>& items)
@@ -166,16 +206,7 @@ void SetUpDocument(QTextDocument& doc, const FontSpec& font, HAlign align, bool 
     doc.documentLayout()->setPaintDevice(LayoutDevice());
     doc.setDocumentMargin(0);
     doc.setDefaultFont(font.ToQFont());
-    QTextOption opt = doc.defaultTextOption();
-    opt.setUseDesignMetrics(true);
-    opt.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    switch (align) {
-    case HAlign::Left: opt.setAlignment(Qt::AlignLeft); break;
-    case HAlign::Center: opt.setAlignment(Qt::AlignHCenter); break;
-    case HAlign::Right: opt.setAlignment(Qt::AlignRight); break;
-    case HAlign::Justify: opt.setAlignment(Qt::AlignJustify); break;
-    }
-    doc.setDefaultTextOption(opt);
+    doc.setDefaultTextOption(OptionOf(align, wordWrap));
     doc.setTextWidth(wordWrap ? std::max(1.0, widthMm / kMmPerUnit) : -1);
 }
 
@@ -236,32 +267,48 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
                 const QColor color =
                     cf.foreground().style() != Qt::NoBrush ? cf.foreground().color() : defaultColor;
                 // The format's font already holds the document's defaults and HTML's relative sizes.
-                const TextStyle style = StyleOf(cf.font(), color);
-                // Words on justified lines, pieces between tabs on every line.
-                int start = a;
-                auto flush = [&](int end) {
-                    int s = start, e = end;
-                    while (s < e && (text[s].isSpace() || IsBreakChar(text[s])))
-                        ++s;
-                    while (e > s && (text[e - 1].isSpace() || IsBreakChar(text[e - 1])))
-                        --e;
-                    if (s < e)
-                        AddRun(out.items, objectName, text.mid(s, e - s), style, br.left() + line.cursorToX(s),
-                               br.left() + line.cursorToX(e), top, line.height(), line.ascent());
-                };
-                for (int p = a; p < b; ++p) {
-                    const QChar c = text[p];
-                    if (c == QLatin1Char('\t') || (justify && !lastLine && c == QLatin1Char(' '))) {
-                        flush(p);
-                        start = p + 1;
-                    }
-                }
-                flush(b);
+                AddLineRuns(out.items, objectName, text, a, b, StyleOf(cf.font(), color), line, br.left(), top,
+                            justify && !lastLine);
             }
         }
     }
     AddFrames(doc, doc.rootFrame(), objectName, out.items);
     out.height = doc.size().height() * kMmPerUnit;
+    return out;
+}
+
+LaidOutText LayoutPlainText(const QString& text, const FontSpec& spec, HAlign align, bool wordWrap, double widthMm,
+                            const QString& objectName)
+{
+    LaidOutText out;
+    const QFont font(spec.ToQFont(), LayoutDevice());
+    const TextStyle style = StyleOf(font, spec.color);
+    const QTextOption option = OptionOf(align, wordWrap);
+    const double width = std::max(1.0, widthMm / kMmPerUnit);
+    QString all = text;
+    all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    all.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    double y = 0;
+    for (const QString& paragraph : all.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font, LayoutDevice());
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        std::vector<QTextLine> lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            lines.push_back(line);
+        }
+        layout.endLayout();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const QTextLine& line = lines[i];
+            AddLineRuns(out.items, objectName, paragraph, line.textStart(), line.textStart() + line.textLength(),
+                        style, line, 0, line.y(), align == HAlign::Justify && i + 1 < lines.size());
+        }
+    }
+    out.height = y * kMmPerUnit;
     return out;
 }
 

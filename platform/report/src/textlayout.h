@@ -25,6 +25,11 @@ struct LaidOutText {
 // Text without a colour of its own takes defaultColor.
 LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor& defaultColor = Qt::black);
 
+// Plain text straight through QTextLayout, as a document with that text would
+// lay it out: one paragraph a line.
+LaidOutText LayoutPlainText(const QString& text, const FontSpec& font, HAlign align, bool wordWrap, double widthMm,
+                            const QString& objectName);
+
 TextStyle StyleOf(const QFont& font, const QColor& color);
 
 } // namespace report::detail

@@ -363,3 +363,39 @@ TEST_F(ReportTest, EachDocumentRowOnItsOwnPageSet)
     EXPECT_EQ(pages.outline[1].text, "Documento 8");
     EXPECT_EQ(pages.outline[1].page, doc8);
 }
+
+TEST_F(ReportTest, PlainMemoBreaksLikeTheSameTextAsHtml)
+{
+    // Plain memos skip the text document; both roads must give the same lines,
+    // or pages would break differently as soon as a memo turns on HTML.
+    Template t;
+    Band& band = t.AddBand(BandKind::ReportSummary, "ReportSummary1");
+    band.stretch = true;
+    const QString text = "Que mediante resolución 1234 de fecha 12/03/2024, se le reconocieron "
+                         "quince días hábiles de tiempo compensatorio. Expedida en Bogotá.";
+    const HAlign aligns[] = {HAlign::Left, HAlign::Center, HAlign::Right, HAlign::Justify};
+    for (int i = 0; i < 8; ++i) {
+        ReportObject& o = AddMemo(band, i % 2 ? "Html" : "Plain", 40.0 * (i / 2), text);
+        o.left = i % 2 ? 90 : 0;
+        o.width = 60;
+        o.stretch = true;
+        o.allowHtml = i % 2 == 1;
+        o.hAlign = aligns[i / 2];
+        o.font.size = 9;
+    }
+    Report rpt;
+    rpt.SetTemplate(std::move(t));
+    rpt.PrepareReport();
+    const PreparedPage& page = rpt.Prepared().pages[0];
+    const auto plain = ItemsOf(page, "Plain", ItemKind::Text);
+    const auto html = ItemsOf(page, "Html", ItemKind::Text);
+    ASSERT_EQ(plain.size(), html.size());
+    ASSERT_GT(plain.size(), 8u);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(plain[i]->text, html[i]->text);
+        EXPECT_NEAR(plain[i]->rect.left() + 90, html[i]->rect.left(), 0.01) << plain[i]->text.toStdString();
+        EXPECT_NEAR(plain[i]->rect.top(), html[i]->rect.top(), 0.01);
+        EXPECT_NEAR(plain[i]->rect.height(), html[i]->rect.height(), 0.01);
+        EXPECT_EQ(plain[i]->style, html[i]->style);
+    }
+}
