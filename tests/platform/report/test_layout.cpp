@@ -399,3 +399,36 @@ TEST_F(ReportTest, PlainMemoBreaksLikeTheSameTextAsHtml)
         EXPECT_EQ(plain[i]->style, html[i]->style);
     }
 }
+
+TEST_F(ReportTest, RichTextTableCellsKeepTheirBorders)
+{
+    // Two rows of two bordered cells, 1 and 2 inches wide.
+    const QString cell = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                         "\\clbrdrr\\brdrs\\brdrw10";
+    const QString row = "\\trowd\\trgaph100" + cell + "\\cellx1440" + cell + "\\cellx4320";
+    const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Antes\\par " + row +
+                        "\\pard\\intbl CONCEPTO\\cell VALOR\\cell\\row " + row +
+                        "\\pard\\intbl Sueldo\\cell 1.000\\cell\\row \\pard Despues\\par}";
+    LoadSample();
+    SampleData data(0, rtf);
+    data.Register(rpt);
+    rpt.PrepareReport();
+    const PreparedPage& page = rpt.Prepared().pages[0];
+    const auto boxes = ItemsOf(page, "RichBody", ItemKind::Box);
+    ASSERT_EQ(boxes.size(), 4u);
+    for (const auto* b : boxes)
+        EXPECT_EQ(b->sides, int(Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge));
+    // A grid: the columns line up from row to row, the rows stack without gaps,
+    // and each cell holds its own text.
+    EXPECT_NEAR(boxes[0]->rect.left(), boxes[2]->rect.left(), 0.01);
+    EXPECT_NEAR(boxes[1]->rect.right(), boxes[3]->rect.right(), 0.01);
+    EXPECT_NEAR(boxes[0]->rect.bottom(), boxes[2]->rect.top(), 0.01);
+    EXPECT_NEAR(boxes[1]->rect.width() / boxes[0]->rect.width(), 2.0, 0.15);
+    const QStringList texts = TextsOf(page, "RichBody");
+    EXPECT_EQ(texts, (QStringList{"Antes", "CONCEPTO", "VALOR", "Sueldo", "1.000", "Despues"}));
+    for (const auto* r : ItemsOf(page, "RichBody", ItemKind::Text)) {
+        if (r->text == "VALOR" || r->text == "1.000") {
+            EXPECT_TRUE(boxes[r->text == "VALOR" ? 1 : 3]->rect.contains(r->rect.center())) << r->text.toStdString();
+        }
+    }
+}

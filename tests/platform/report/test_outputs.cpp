@@ -77,6 +77,16 @@ TEST_F(ReportOutputTest, PrinterGetsEveryPageInItsPaperSize)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(rpt.Prepared().Count()))));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612(\\.\\d+)? x 1008"))));
     EXPECT_TRUE(RunTool("pdftotext", {path, "-"}).contains("APELLIDO100"));
+
+    // A turned page prints wide.
+    rpt.Page().landscape = true;
+    rpt.PrepareReport();
+    EXPECT_EQ(rpt.Prepared().pages[0].size, QSizeF(355.6, 215.9));
+    QPrinter wide(QPrinter::HighResolution);
+    wide.setOutputFormat(QPrinter::PdfFormat);
+    wide.setOutputFileName(tmp.filePath("ancho.pdf"));
+    rpt.PrintTo(wide);
+    EXPECT_TRUE(RunTool("pdfinfo", {wide.outputFileName()}).contains(QRegularExpression("Page size:\\s+1008(\\.\\d+)? x 612")));
 }
 
 TEST_F(ReportOutputTest, PreparedReportFileRoundTrips)
