@@ -642,12 +642,21 @@ void Engine::PrintDataBand(Band& band)
     std::vector<QVariant> groupValues(band.groups.size());
     std::vector<size_t> groupMarks(band.groups.size(), m_reprint.size());
     bool started = false;
-    auto closeGroups = [&](size_t from) {
+    // Group footers print with the group's last row current, not the row that
+    // ended the group.
+    PBookmark lastRow = 0;
+    const bool footers = std::any_of(band.groups.begin(), band.groups.end(), [](const Group& g) { return bool(g.footer); });
+    auto closeGroups = [&](size_t from, bool comeBack) {
+        const PBookmark here = ds && footers && comeBack && !ds->Eof() ? ds->GetBookmark() : 0;
+        if (ds && footers && lastRow && ds->BookmarkValid(lastRow))
+            ds->GotoBookmark(lastRow);
         for (size_t g = band.groups.size(); g-- > from;) {
             m_reprint.resize(groupMarks[g]);
             if (band.groups[g].footer)
                 PrintBand(*band.groups[g].footer);
         }
+        if (here)
+            ds->GotoBookmark(here);
     };
     while (!atEnd()) {
         ++m_ctx.back().line;
@@ -664,7 +673,7 @@ void Engine::PrintDataBand(Band& band)
             }
             if (changed < band.groups.size()) {
                 if (started)
-                    closeGroups(changed);
+                    closeGroups(changed, true);
                 for (size_t g = changed; g < band.groups.size(); ++g) {
                     groupMarks[g] = m_reprint.size();
                     if (Band* gh = band.groups[g].header.get()) {
@@ -689,11 +698,13 @@ void Engine::PrintDataBand(Band& band)
         for (auto& detail : band.details)
             PrintDataBand(*detail);
         started = true;
+        if (ds && footers && ds->Active())
+            lastRow = ds->GetBookmark();
         next();
         seek();
     }
     if (started)
-        closeGroups(0);
+        closeGroups(0, false);
     m_reprint.resize(reprintMark);
     if (band.footer)
         PrintBand(*band.footer);

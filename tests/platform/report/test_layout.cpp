@@ -275,6 +275,10 @@ TEST_F(ReportTest, GroupsHtmlAndShrinkingObjects)
     g.header->height = 5;
     g.header->condition = "grupo.\"GRP\"";
     AddMemo(*g.header, "MemoGrupo", 0, "Grupo [GRP]");
+    g.footer = std::make_unique<Band>();
+    g.footer->kind = BandKind::GroupFooter;
+    g.footer->height = 5;
+    AddMemo(*g.footer, "MemoFin", 0, "fin [GRP] [NAME]");
     data.groups.push_back(std::move(g));
 
     // A stretching band: simple HTML, a shrinking memo and one below it.
@@ -296,9 +300,11 @@ TEST_F(ReportTest, GroupsHtmlAndShrinkingObjects)
 
     QStringList order;
     for (const auto& it : page.items)
-        if (it.objectName == "MemoGrupo" || it.objectName == "MemoName")
+        if (it.objectName == "MemoGrupo" || it.objectName == "MemoName" || it.objectName == "MemoFin")
             order << it.text;
-    EXPECT_EQ(order, (QStringList{"Grupo A", "uno", "dos", "Grupo B", "tres", "Grupo C", "cuatro", "cinco"}));
+    // A footer reads the group's own last row.
+    EXPECT_EQ(order, (QStringList{"Grupo A", "uno", "dos", "fin A dos", "Grupo B", "tres", "fin B tres", "Grupo C",
+                                  "cuatro", "cinco", "fin C cinco"}));
 
     const auto runs = ItemsOf(page, "MemoHtml", ItemKind::Text);
     ASSERT_EQ(runs.size(), 4u);
