@@ -10,5 +10,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   postgresql postgresql-client \
   xvfb xauth fontconfig fonts-liberation2 fonts-crosextra-carlito \
-  libzip-dev libcurl4-openssl-dev libsqlite3-dev \
+  libzip-dev libcurl4-openssl-dev python3 libsqlite3-dev \
   poppler-utils qpdf
