@@ -390,6 +390,7 @@ void TFrmNmVexla::CrearControles() {
         e->installEventFilter(new AlSalir(e, [this, e] { IdentChange(e); }));
 
     connect(CmbOpcRepo, &QComboBox::activated, this, ui::GuardedSlot([this] { CmbOpcRepoClick(CmbOpcRepo); }));
+    ConectarEjecucion();
 }
 
 QString TFrmNmVexla::CodiUsua() const { return gStCodiUsua; }

@@ -148,6 +148,48 @@ public:
     // The settings file of the remembered signers.
     static QString ArchivoFirmantes();
 
+    // --- Run command ---
+public:
+    // What the run command asks of the report set: the report component of an
+    // option, the frame switch and the page counter its reports read, and a
+    // report prepared afresh for the preview or the printer. The report set
+    // implements it; one given with SetReportesCorrida comes first.
+    class IReportesCorrida {
+    public:
+        virtual ~IReportesCorrida() = default;
+        // The component by its name ("frxRptHorEx" ...); nullptr when there is none.
+        virtual QObject* Reporte(const QString& nombre) = 0;
+        // "S" when both page-frame pictures exist, else "N".
+        virtual void AsignarImpMarco(const QString& valor) = 0;
+        virtual void ReiniciarPaginas() = 0;
+        virtual void Previsualizar(QObject* reporte) = 0;
+        virtual void Imprimir(QObject* reporte) = 0;
+    };
+    // Not owned.
+    void SetReportesCorrida(IReportesCorrida* reportes) { m_reportes = reportes; }
+
+    // "&Procesar": the check, the hand-over, the option's process, the buttons.
+    // Failures propagate (the button's guard shows them).
+    void BitBtnGenerarClick(QObject* sender);
+    // Every problem of the chosen option's parameters, each followed by a line
+    // break (a carriage return); empty when there is none.
+    void ValidarParametros(QString& pStErrores);
+    // The controls into the engine's run fields. Fails on a text that is no
+    // number or date, and on a period that ends before it starts.
+    void AsignarParametros();
+    // "Pre&liminar" and "&Imprimir", told apart by the sender.
+    void BtnReporteClick(QObject* sender);
+
+private:
+    void ConectarEjecucion();
+    // The option's report component into gFrRepo, then its process.
+    void EjecutarOpcion(int opcion);
+    // The one given, else the report set when it implements the interface; nullptr without either.
+    IReportesCorrida* Reportes() const;
+    IReportesCorrida* m_reportes = nullptr;
+public:
+    // --- end run command ---
+
 private:
     void CrearControles();
     void MostrarNombres(QObject* edit, const QString& nombres, const QString& apellidos);
