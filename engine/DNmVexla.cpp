@@ -103,6 +103,7 @@ TDtmNmVexla::TDtmNmVexla(QObject* owner) : QObject(owner) {
     QryNmAcumu->AddCalcField("DtfNmbConc", PFieldType::String, 40);
     QryNmAcumu->OnCalcFields = [this](PDataSet& ds) { QryNmAcumuCalcFields(ds); };
     CrearBuffersProcesos();
+    CrearDatosPlantilla();
 
     DataModuleCreate(this);
 }

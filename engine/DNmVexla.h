@@ -133,6 +133,62 @@ private:
 public:
     // --- end processes ---
 
+    // --- Template loader, tag filler and look-ups ---
+public:
+    // The company's document templates (NM_PACAD), read by code; the annex the
+    // workspace edits lives in template 0's second body (QryAnexos).
+    PClientDataSet* QryNmPacad = nullptr;
+    PClientDataSet* QryAnexos = nullptr;
+    // One row per document made: header, body, second body, footer, annex and
+    // pictures, as the reports and the Word export read them.
+    PClientDataSet* CdsDocPlan = nullptr;
+    // Statements kept on the application server; here only their parameters
+    // and fields.
+    PClientDataSet* QryResVacac = nullptr;
+    PClientDataSet* QryTgCuent = nullptr;
+    PClientDataSet* QryTgAreas = nullptr;
+    PClientDataSet* QryGnNivel = nullptr;
+    PClientDataSet* QryGnDivip = nullptr;
+    PClientDataSet* QryTemporal = nullptr; // ad-hoc statements, as CdsTemporal
+    // Approved holiday-change requests; the holiday-change process gives it its
+    // statement, and the request tags read the row it leaves current.
+    PClientDataSet* QryNmAplva = nullptr;
+
+    // One more document row in CdsDocPlan from template pInCodDocu, its parts
+    // filled against the current row of pCds; the new row is left current.
+    // Fails with "No Existe el Documento Seleccionado!!" without a template.
+    void CargaPlaDocu(int pInCodDocu, PDataSet& pCds);
+    // The text with every tag it holds replaced, in the vocabulary's order.
+    // pBoModo on: job and location tags read pCds's row; off: the contract's.
+    QString ReemplazaTags(const QString& pStTexto, PDataSet& pCds, bool pBoModo);
+    // "5 de Marzo de 2024".
+    QString FechaEnLetras(rtl::TDateTime pDtFecha) const;
+
+    // Look-ups: each answers the empty text when nothing is found.
+    // pStTipo "N" first names, "A" surnames, "C" both.
+    QString NombreEmpleado(int pSmCodEmpr, const QString& pStTipo, double pFlCodEmpl);
+    QString NombreConcepto(int pSmCodEmpr, int pSmCodConc);
+    // The node of the session company's trees whose RMT_ANIV is pInRmtNive.
+    QString NombreNivel(int pInRmtNive);
+    // "node - parent - ... - root".
+    QString UbicacionNivel(const QString& pStCodEmpr, const QString& pStCodArbo, const QString& pStIdeArbo,
+                           int pInRmtNive);
+    void ArmarUbicacion(int pInRmtNive, const QString& pStIdeNive);
+    QString SexoEmpleado(int pSmCodEmpr, double pFlCodEmpl);
+    // pCodCarg keeps what the caller gave when the staff plan has no row.
+    void CargoTitular(int pCodEmpr, double pCodEmpl, QString& pCodCarg, QString& pNomCarg, QString& pStGracarg);
+    // In the session company.
+    void NombreCargo(const QString& pStCodCarg, QString& pStNomCarg, QString& pStGraCarg);
+    void NombreGradoCargo(int pInCodEmpr, const QString& pStCodCarg, QString& pStGraCarg, QString& pStNomCarg);
+    // Occupational-risk insurer for incapacity type "ATR", health insurer otherwise.
+    QString NombreEntidad(int pInCodEmpr, int pInCodEnti, const QString& pStTipInca);
+    QString NombreMunicipio(int pSmCodPais, int pSmCodDpto, int pSmCodMpio);
+
+private:
+    void CrearDatosPlantilla();
+public:
+    // --- end template loader ---
+
 private:
     void DefinirCamposContratos();
 
