@@ -197,6 +197,35 @@ private:
 
     PDCOMConnection* m_servidor = nullptr;
     QList<PClientDataSet*> m_consultas;
+
+    // --- Workspace look-ups ---
+    // The data sets behind the workspace's coded parameters: the checks of a typed
+    // code and the link queries that follow each code edit (opened on a found code,
+    // closed on an empty or unknown one). They are made as the engine is, ahead of
+    // its constructor's body, so this block stays after the catalogue they join.
+public:
+    PClientDataSet* QryNmTprot = nullptr; // NOM_PROT by company and protocol, any type
+    PClientDataSet* QryNmbDocu = nullptr; // document check; the workspace sets its statement
+    PClientDataSet* QryLinDocu = nullptr; // COD_TREP, COD_PROF of the checked document
+    PClientDataSet* QryLinProt = nullptr; // COD_PROT of the checked protocol
+    PClientDataSet* QryLinDire = nullptr; // COD_EMPL of the sub-director
+    PClientDataSet* QryLinProy = nullptr; // ... of the drafter
+    PClientDataSet* QryLinRevi = nullptr; // ... of the reviewer
+    PClientDataSet* QryLinVbno = nullptr; // ... of the approver
+    PClientDataSet* QryWfNefir = nullptr; // registered signer with the employee's names
+    PDataSource* DtsLinDocu = nullptr;
+    PDataSource* DtsLinProt = nullptr;
+    PDataSource* DtsLinDire = nullptr;
+    PDataSource* DtsLinProy = nullptr;
+    PDataSource* DtsLinRevi = nullptr;
+    PDataSource* DtsLinVbno = nullptr;
+    // Over QryAnexos; the annex editor shows its TEX_REP2.
+    PDataSource* DtsAnexos = nullptr;
+
+private:
+    bool CrearConsultasEspacio();
+    bool m_consultasEspacio = CrearConsultasEspacio();
+    // --- end workspace look-ups ---
 };
 
 extern TDtmNmVexla* DtmNmVexla;
