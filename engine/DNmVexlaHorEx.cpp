@@ -24,18 +24,6 @@ const char* const kTablaAcumulados = "NM_ACUMU";
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The template loader lives in its own file; a process stops where the
-// document would be made while the loader is not part of the engine yet.
-template <class Motor>
-void CargarDocumento(Motor& motor, int codigo, PClientDataSet& buffer) {
-    if constexpr (requires { motor.CargaPlaDocu(codigo, &buffer); })
-        motor.CargaPlaDocu(codigo, &buffer);
-    else if constexpr (requires { motor.CargaPlaDocu(codigo, buffer); })
-        motor.CargaPlaDocu(codigo, buffer);
-    else
-        throw rtl::Exception(QStringLiteral("Cargador de plantillas no disponible"));
-}
-
 // The first four fields of both buffers: who the accrual belongs to, with the
 // names the contract driver calculated (cut to the buffer's widths).
 void CopiarEmpleado(PDataSet& b, const PDataSet& acumulado, const PDataSet& contrato) {
@@ -154,7 +142,7 @@ void TDtmNmVexla::ProcesarAcumulados(PClientDataSet& buffer, const std::function
 
     if (buffer.IsEmpty())
         throw rtl::Exception(Utf8(kSinEmpleados));
-    CargarDocumento(*this, codigoDocumento, buffer);
+    CargaPlaDocu(codigoDocumento, buffer);
 }
 
 void TDtmNmVexla::ProcHorEx() {
