@@ -391,6 +391,7 @@ void TFrmNmVexla::CrearControles() {
 
     connect(CmbOpcRepo, &QComboBox::activated, this, ui::GuardedSlot([this] { CmbOpcRepoClick(CmbOpcRepo); }));
     ConectarEjecucion();
+    ConectarCamposBusqueda();
 }
 
 QString TFrmNmVexla::CodiUsua() const { return gStCodiUsua; }

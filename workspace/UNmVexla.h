@@ -190,6 +190,74 @@ private:
 public:
     // --- end run command ---
 
+    // --- Look-up fields ---
+public:
+    // Calendar buttons: the press hands the button the date of its own edit (the
+    // date its calendar opens on); the click writes a picked date into that edit.
+    void ZnFecProcClick(QObject* sender);
+    void ZnFecInicClick(QObject* sender);
+    void ZnFecFinaClick(QObject* sender);
+    void ZnFecPagoClick(QObject* sender);
+    void ZnFecCdpClick(QObject* sender);
+    void ZnFecProcMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ZnFecInicMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ZnFecFinaMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ZnFecPagoMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ZnFecCdpMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // The statements of the look-up buttons, with the session company (and user)
+    // as bound values; sender is the button.
+    void ZPFldCodDocuAssignSQL(QObject* sender);
+    void ZPFldCodProtAssignSQL(QObject* sender);
+    void ZPFldAssignSQL(QObject* sender);
+    // Also the captions and column names, which depend on the report option.
+    void ZPFldSubDireAssignSQL(QObject* sender);
+
+    // The look-up buttons: statement, list, and the accepted row into the edits;
+    // a cancelled list changes nothing. ZPFldClick serves the drafter, reviewer
+    // and approver buttons.
+    void ZPFldCodDocuClick(QObject* sender);
+    void ZPFldCodProtClick(QObject* sender);
+    void ZPFldSubDireClick(QObject* sender);
+    void ZPFldClick(QObject* sender);
+
+    // Checks of a typed code: the names beside it and its link query follow it; a
+    // code not found clears them and fails in words ("No Existe el Documento o No
+    // Tiene Permisos!!", "No Existe el Prototipo!!", "No Existe el Empleado!!",
+    // "No Existe el Empleado como Firmante!!"); a code that is no number fails
+    // with the conversion message.
+    void EdtCodDocuExit(QObject* sender);
+    void EdtCodProtExit(QObject* sender);
+    void EdtIdentSubDireExit(QObject* sender);
+    // The end and payment dates become the last day of the start date's month.
+    void EdtFecInicExit(QObject* sender);
+
+    // Parameters of the selections, filled before each runs.
+    void DBQbe1SetupParametros();
+    void ZNDBQbeViaticosSetupParametros();
+    void ZNDBQbeRlNoprSetupParametros();
+    // Refuses the travel-allowance selection without a payment date.
+    void ZNDBQbeViaticosClick(QObject* sender);
+
+    // A run parameter changed: the last run's print, preview and write-back are withdrawn.
+    void ParamChange(QObject* sender);
+    // The folder of the per-employee PDFs.
+    void BitBtn1Click(QObject* sender);
+    // The annex text in the editor; the change stays in the annex data set's edit
+    // buffer, unposted, until the next document check.
+    void BitBtn4Click(QObject* sender);
+
+    // The report options whose sub-director must be a registered signer.
+    static bool EsOpcionFirmante(int opcion);
+
+private:
+    void ConectarCamposBusqueda();
+    void AjustarSqlDocumento();
+    void FechaAlPresionar(QLineEdit* edit, TZnFecha* boton);
+    void FechaAlElegir(TZnFecha* boton, QLineEdit* edit);
+public:
+    // --- end look-up fields ---
+
 private:
     void CrearControles();
     void MostrarNombres(QObject* edit, const QString& nombres, const QString& apellidos);
