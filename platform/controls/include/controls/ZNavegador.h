@@ -6,8 +6,8 @@
 #include <QFlags>
 #include <QPointer>
 #include <QWidget>
+#include "data/PDataSource.h"
 
-class PDataSource;
 class QToolButton;
 
 enum TNavigateBtn { nbFirst = 0x1, nbPrior = 0x2, nbNext = 0x4, nbLast = 0x8 };
