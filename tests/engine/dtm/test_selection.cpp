@@ -117,6 +117,13 @@ TEST(Catalogue, EveryDataSetReadsFromItsProviderThroughTheWorkspacesConnection) 
     EXPECT_GE(all.size(), 13);
     for (PClientDataSet* ds : all) {
         SCOPED_TRACE(ds->objectName().toStdString());
+        // Buffers (Cds..., but for the ad-hoc CdsTemporal) live in memory and reach no server.
+        const bool buffer = ds->objectName().startsWith(QLatin1String("Cds")) && ds->objectName() != QLatin1String("CdsTemporal");
+        if (buffer) {
+            EXPECT_EQ(ds->RemoteServer(), nullptr);
+            EXPECT_TRUE(ds->ProviderName().isEmpty());
+            continue;
+        }
         EXPECT_EQ(ds->RemoteServer(), &session.workspace().DCOMCnction);
         EXPECT_EQ(ds->ProviderName(), TDtmNmVexla::NombreProveedor(ds->objectName()));
     }
