@@ -2,6 +2,7 @@
 // default protocol and the annex; the protocol; the signers' lists and the
 // sub-director's check.
 #include <QComboBox>
+#include <QTest>
 #include <QTextEdit>
 
 #include "controls/ZNDBQbeDialog.h"
@@ -303,6 +304,30 @@ TEST_F(CodesTest, ALookUpValueWithQuotesAndKeywordsIsFoundExactly) {
     EXPECT_EQ(w.ZPFldCodDocu->SQL, sqlAntes);
     EXPECT_EQ(Buscar(w.ZPFldCodDocu, Cancelar).filas.size(), 20);
     EXPECT_FALSE(sqlAntes.join('\n').contains("ADMIN"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CodesTest, AFailedCheckPutsTheFocusBackIntoItsEdit) {
+    TFrmNmVexla& w = Open(demo.server());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.EdtCodProt->setEnabled(true);
+    const std::pair<QLineEdit*, const char*> casos[] = {
+        {w.EdtCodDocu, "19"}, {w.EdtCodProt, "99"}, {w.EdtIdentSubDire, "12345"}};
+    for (const auto& [edit, codigo] : casos) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        dialogs.clear();
+        edit->setFocus();
+        edit->setText(codigo);
+        w.EdtNroReso->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(dialogs.errors().size(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        edit->clear(); // so that moving on is no second failure
+    }
 }
 
 } // namespace
