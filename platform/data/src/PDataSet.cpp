@@ -229,7 +229,6 @@ void PDataSet::OpenWith(const std::optional<PResultSet>& result)
         BindFields(result, columnOf);
         m_rows.clear();
         if (result) {
-            m_rows.reserve(static_cast<size_t>(result->rows.size()));
             std::vector<const PField*> dataFields;
             for (const auto& f : m_fields)
                 if (!f->Calculated())

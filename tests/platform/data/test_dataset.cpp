@@ -184,6 +184,49 @@ TEST_F(Buffer, CursorEdgesAndScrollEvents)
     EXPECT_TRUE(cds.Active());
 }
 
+TEST_F(Buffer, RowsPlacedAnywhereReadAsAListModelSays)
+{
+    // Inserts at the cursor (mostly at the front, as the processes make them),
+    // appends and deletes in a fixed pseudo-random sequence, checked against a
+    // plain list after every step.
+    QStringList model;
+    int current = -1; // index in the model, -1 on an empty buffer
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const QString id = QString::number(step);
+        const quint32 what = next(10);
+        if (what < 6 || model.isEmpty()) {
+            if (!model.isEmpty() && what >= 3) { // somewhere else first
+                current = static_cast<int>(next(static_cast<quint32>(model.size())));
+                cds.SetRecNo(current + 1);
+            }
+            Add(step, id);
+            current = std::max(current, 0);
+            model.insert(current, id);
+        } else if (what < 8) {
+            Add(step, id, QString(), true);
+            model.append(id);
+            current = static_cast<int>(model.size()) - 1;
+        } else {
+            cds.Delete();
+            model.removeAt(current);
+            current = std::min(current, static_cast<int>(model.size()) - 1);
+        }
+        ASSERT_EQ(cds.RecNo(), current + 1);
+        ASSERT_EQ(cont->AsString(), current >= 0 ? model[current] : QString());
+        if (step % 50 == 49 || step == 399) {
+            ASSERT_EQ(Read(), model);
+            if (current >= 0)
+                cds.SetRecNo(current + 1);
+        }
+    }
+}
+
 TEST_F(Buffer, BookmarksFollowTheRowAcrossReorders)
 {
     Add(1, QStringLiteral("a"));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -194,7 +195,9 @@ private:
     int m_calcCount = 0;
 
     PDataSetState m_state = PDataSetState::Inactive;
-    std::vector<std::unique_ptr<Record>> m_rows; // placed order
+    // Placed order. A deque, since the processes place every new row in front
+    // of the current one, which is most often the first.
+    std::deque<std::unique_ptr<Record>> m_rows;
     std::vector<Record*> m_view;                 // only while indexed or filtered
     int m_cur = -1;
     bool m_bof = true;
