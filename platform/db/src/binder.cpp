@@ -2,6 +2,7 @@
 #include "db/errors.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace db {
 
@@ -147,9 +148,51 @@ QString StoredDateText(const QDateTime& dt)
     return whole.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// The forms this layer and the suite write, read by position: "yyyy-MM-dd",
+// "yyyy-MM-dd HH:mm", and "yyyy-MM-dd HH:mm:ss" with ' ' or 'T' and an optional
+// ".zzz". Anything else is left to the general reader. Reading them by hand
+// matters: every date of every fetched row comes through here.
+std::optional<QDateTime> ParseStoredDateFast(QStringView s)
+{
+    const qsizetype n = s.size();
+    if (n != 10 && n != 16 && n != 19 && n != 23)
+        return std::nullopt;
+    auto digits = [&](qsizetype from, qsizetype count, int& out) {
+        out = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+    if (!digits(0, 4, y) || s[4] != u'-' || !digits(5, 2, mo) || s[7] != u'-' || !digits(8, 2, d))
+        return std::nullopt;
+    const bool separator = n >= 16 && (s[10] == u' ' || (n >= 19 && s[10] == u'T'));
+    if (n >= 16 && (!separator || !digits(11, 2, h) || s[13] != u':' || !digits(14, 2, mi)))
+        return std::nullopt;
+    if (n >= 19 && (s[16] != u':' || !digits(17, 2, sec)))
+        return std::nullopt;
+    if (n == 23 && (s[19] != u'.' || !digits(20, 3, ms)))
+        return std::nullopt;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+} // namespace
+
 QDateTime ParseStoredDate(const QString& text)
 {
     const QString s = text.trimmed();
+    if (const std::optional<QDateTime> fast = ParseStoredDateFast(s))
+        return *fast;
     for (const char* fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
                             "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(fmt));

@@ -6,8 +6,20 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <map>
+#include <memory>
 
 namespace db {
+
+// Prepared SQLite queries by statement text. The module runs a handful of
+// statements again and again (a look-up per contract and per accrual), and
+// preparing costs more than running them; a prepared statement is re-prepared
+// by SQLite itself after a schema change. Kept small: the texts that come
+// once (statements with values in them) must not make it grow without end.
+struct Connection::PreparedQueries {
+    static constexpr int kMax = 64;
+    std::map<QString, std::unique_ptr<QSqlQuery>> byText;
+};
 
 namespace {
 
@@ -114,6 +126,7 @@ Connection::Connection(ConnectionProfile profile) : m_profile(std::move(profile)
 
 Connection::~Connection()
 {
+    m_prepared.reset();
     {
         QSqlDatabase db = database();
         if (m_txDepth > 0)
@@ -187,11 +200,44 @@ bool Run(QSqlQuery& q, const QString& text, const QVector<QVariant>& values)
 PResultSet Connection::RunQuery(const QString& text, const QVector<QVariant>& values)
 {
     RefuseWhenAborted();
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!Run(q, text, values))
-        Fail(q);
+    if (m_dialect != Dialect::SQLite || values.isEmpty()) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!Run(q, text, values))
+            Fail(q);
+        return detail::ReadResult(q, m_dialect);
+    }
+
+    if (!m_prepared)
+        m_prepared = std::make_unique<PreparedQueries>();
+    auto& byText = m_prepared->byText;
+    auto it = byText.find(text);
+    if (it == byText.end()) {
+        if (static_cast<int>(byText.size()) >= PreparedQueries::kMax)
+            byText.clear();
+        auto q = std::make_unique<QSqlQuery>(database());
+        q->setForwardOnly(true);
+        q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!q->prepare(text))
+            Fail(*q);
+        it = byText.emplace(text, std::move(q)).first;
+    }
+    QSqlQuery& q = *it->second;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        // The failed statement is prepared afresh next time.
+        const std::unique_ptr<QSqlQuery> failed = std::move(it->second);
+        byText.erase(it);
+        Fail(*failed);
+    }
+    // A statement left on a row keeps the database's read lock, even when
+    // reading the rows fails.
+    struct Finish {
+        QSqlQuery& q;
+        ~Finish() { q.finish(); }
+    } finish{q};
     return detail::ReadResult(q, m_dialect);
 }
 

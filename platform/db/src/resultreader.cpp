@@ -101,8 +101,8 @@ rtl::Variant Convert(const QVariant& raw, const PColumnDef& col)
             dt = raw.toDate().startOfDay();
         else if (raw.typeId() == QMetaType::QTime)
             dt = QDateTime(QDate(1899, 12, 30), raw.toTime());
-        else
-            dt = ParseStoredDate(raw.toString());
+        else if (const QDateTime stored = ParseStoredDate(raw.toString()); stored.isValid())
+            return stored; // already the wall-clock value in local time
         if (!dt.isValid())
             throw EDbError(DbErrorKind::Other, QStringLiteral("El valor '%1' de la columna %2 no es una fecha")
                                                    .arg(raw.toString(), col.name));

@@ -109,6 +109,41 @@ TEST(Binder, ReadsStoredDatesBack)
     EXPECT_FALSE(db::ParseStoredDate(QStringLiteral("05/03/2024")).isValid());
 }
 
+TEST(Binder, StoredDatesReadAsQtsOwnReaderReadsThem)
+{
+    // The reader of the forms the suite writes must agree with Qt's general one,
+    // valid or not, for every text near those forms.
+    auto byQt = [](const QString& text) {
+        const QString s = text.trimmed();
+        for (const char* fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                                "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+            const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(fmt));
+            if (dt.isValid())
+                return dt;
+        }
+        return QDateTime();
+    };
+    const char* const texts[] = {
+        "2026-12-31 00:00:00", "1899-12-30 00:00:00", "2024-02-29 23:59:59", "2026-12-31", "2026-12-31 07:05",
+        "2026-12-31T07:05:09", "2026-12-31 07:05:09.123", "2026-12-31T07:05:09.004", "  2026-12-31 07:05:09  ",
+        "2026-12-31T07:05", "2023-02-29 00:00:00", "2026-13-01", "2026-12-32", "2026-12-31 24:00:00",
+        "2026-12-31 23:60:00", "2026-12-31 23:59:60", "2026-1-31", "2026-12-31 7:05:09", "2026/12/31",
+        "2026-12-31 07:05:09.12", "2026-12-31 07:05:09,123", "2026-12-31x07:05:09", "abcd-ef-gh", "",
+    };
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        const QString text = QString::fromLatin1(t);
+        const QDateTime expected = byQt(text);
+        const QDateTime read = db::ParseStoredDate(text);
+        EXPECT_EQ(read.isValid(), expected.isValid());
+        if (expected.isValid()) {
+            EXPECT_EQ(read.date(), expected.date());
+            EXPECT_EQ(read.time(), expected.time());
+            EXPECT_EQ(read.timeSpec(), Qt::LocalTime);
+        }
+    }
+}
+
 TEST(Binder, SplitScriptKeepsSemicolonsInQuotes)
 {
     const QStringList s = db::SplitScript(QStringLiteral("INSERT INTO T VALUES ('a;b'); -- x;y\n ;SELECT 1;"));

@@ -2,6 +2,7 @@
 // types, errors and transactions.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include "db/connection.h"
 #include "testdb.h"
@@ -215,6 +216,58 @@ TEST(ConnectionOpen, FailuresAreConnectionErrors)
     } catch (const db::EDbError& e) {
         EXPECT_EQ(e.kind(), DbErrorKind::Connection);
     }
+}
+
+TEST(PreparedQueries, RepeatedQueriesFollowTheDataAndTheSchemaAndLeaveTheFileToWriters)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.db"));
+    db::Connection reader(db::ConnectionProfile::SQLite(file));
+    db::Connection writer(db::ConnectionProfile::SQLite(file));
+    writer.ExecuteScript(QStringLiteral("CREATE TABLE T (A INTEGER PRIMARY KEY, B TEXT);"
+                                        "INSERT INTO T VALUES (1, 'uno'); INSERT INTO T VALUES (2, 'dos')"));
+    const QString byKey = QStringLiteral("SELECT * FROM T WHERE A = :A");
+    auto read = [&](int a) {
+        QStringList out;
+        const PResultSet rs = reader.Fetch({}, byKey, {P(QStringLiteral("A"), a)});
+        for (const PColumnDef& c : rs.columns)
+            out << c.name;
+        for (const auto& row : rs.rows)
+            for (const rtl::Variant& v : row)
+                out << v.toString();
+        return out;
+    };
+
+    EXPECT_EQ(read(1), (QStringList{"A", "B", "1", "uno"}));
+    EXPECT_EQ(read(2), (QStringList{"A", "B", "2", "dos"}));
+    EXPECT_EQ(read(3), (QStringList{"A", "B"}));
+
+    // The reader holds no lock between its queries: a writer never waits.
+    QElapsedTimer clock;
+    clock.start();
+    writer.Execute(QStringLiteral("INSERT INTO T VALUES (3, 'tres')"));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(read(3), (QStringList{"A", "B", "3", "tres"}));
+
+    // A column added, the table dropped and made again: the same text follows.
+    writer.Execute(QStringLiteral("ALTER TABLE T ADD COLUMN C TEXT"));
+    EXPECT_EQ(read(1), (QStringList{"A", "B", "C", "1", "uno", ""}));
+    writer.Execute(QStringLiteral("DROP TABLE T"));
+    try {
+        read(1);
+        ADD_FAILURE() << "a dropped table was read";
+    } catch (const db::EDbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::ObjectNotFound);
+    }
+    writer.ExecuteScript(QStringLiteral("CREATE TABLE T (A INTEGER, D REAL); INSERT INTO T VALUES (1, 1.5)"));
+    EXPECT_EQ(read(1), (QStringList{"A", "D", "1", "1.5"}));
+
+    // Many other texts in between do not disturb one kept from before.
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(reader.Fetch({}, QStringLiteral("SELECT A + %1 AS S FROM T WHERE A = :A").arg(i),
+                               {P(QStringLiteral("A"), 1)}).rows.at(0).at(0).toInt(),
+                  1 + i);
+    EXPECT_EQ(read(1), (QStringList{"A", "D", "1", "1.5"}));
 }
 
 TEST(ConnectionOpen, EachConnectionIsItsOwn)

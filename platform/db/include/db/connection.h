@@ -71,6 +71,9 @@ private:
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
     bool m_aborted = false; // the database already ended the transaction
+    // SQLite queries stay prepared between runs of the same text (see RunQuery).
+    struct PreparedQueries;
+    std::unique_ptr<PreparedQueries> m_prepared;
 };
 
 // Begins a transaction, or joins the one the connection already has; rolls back
