@@ -188,6 +188,15 @@ TEST_F(MarcosTest, FirstPageAfterAResetShowsTheFirstFrameAndEveryLaterPageTheSec
     EXPECT_EQ(MarcosDe(set().frxRptHorEx->Prepared()).front(), 2);
     set().ReiniciarPaginas();
     EXPECT_EQ(MarcosDe(Preparar(set().frxRptHorEx)), esperado);
+
+    // A page count in the header makes the report twice; the pictures are
+    // counted once.
+    set().frxRptHorEx->FindObject("MemHoja")->text = "Hoja No. [Page#] de [TotalPages#]";
+    set().ReiniciarPaginas();
+    EXPECT_EQ(MarcosDe(Preparar(set().frxRptHorEx)), esperado);
+    EXPECT_EQ(set().gInPages, n);
+    EXPECT_EQ(Texts(set().frxRptHorEx->Prepared().pages[1], "MemHoja"),
+              QStringList{QStringLiteral("Hoja No. 2 de %1").arg(n)});
 }
 
 TEST_F(MarcosTest, MissingFrameShowsTheTitleWithTheInstitutionLogoAndNoFrame) {
