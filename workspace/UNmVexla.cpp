@@ -448,13 +448,13 @@ void TFrmNmVexla::cmbEmpresaChange(QObject* sender) {
     if (!DCOMCnction.Connected())
         return;
 
-    // Company data of the reports. The report set names it QryEmpresa.
-    if (DtmReporte)
-        if (auto* empresa = DtmReporte->findChild<PClientDataSet*>("QryEmpresa")) {
-            empresa->Close();
-            empresa->Params().ParamByName("P_COD_EMPR").SetAsSmallInt(ApplicationTag());
-            empresa->Open();
-        }
+    // Company data of the reports.
+    if (DtmReporte && DtmReporte->QryEmpresa) {
+        PClientDataSet* empresa = DtmReporte->QryEmpresa;
+        empresa->Close();
+        empresa->Params().ParamByName("P_COD_EMPR").SetAsSmallInt(ApplicationTag());
+        empresa->Open();
+    }
 
     // Help links: one path per label, in the order of the programs asked for.
     rtl::VariantArray programas{QString::fromLatin1(kProgramasAyuda)};

@@ -29,11 +29,9 @@ TEST_F(WorkspaceTest, CompanyChangeAsksTheHelpPathsAndReadsTheFlag) {
     server.ScriptFetch("DtsPTemporal", Vari({}), "GN_DIGIF");
     server.ScriptFetch("DtsPTemporal", Vari({"N  "}), "GN_DIGIF");
     TFrmNmVexla& w = Open(server, false);
-    // The report set's company data, as the report set names it.
-    auto* empresa = new PClientDataSet("QryEmpresa", DtmReporte);
-    empresa->SetRemoteServer(&w.DCOMCnction);
-    empresa->SetProviderName("DtsPEmpresa");
-    empresa->SetCommandText("SELECT * FROM GN_EMPRE WHERE COD_EMPR = :P_COD_EMPR");
+    // The report set's company data.
+    PClientDataSet* empresa = DtmReporte->QryEmpresa;
+    ASSERT_NE(empresa, nullptr);
     w.FormCreate();
 
     // In order: the company data, the help paths, the flag.
