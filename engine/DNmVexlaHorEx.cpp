@@ -130,7 +130,9 @@ void TDtmNmVexla::ProcesarAcumulados(PClientDataSet& buffer, const std::function
     TFrmInfoP50& info = *FrmInfoP50;
     RecorrerContratos([&] {
         AbrirAcumulados();
-        for (QryNmAcumu->First(); !QryNmAcumu->Eof(); QryNmAcumu->Next()) {
+        // Open leaves it on its first row (going there again would name its
+        // concept once more).
+        for (; !QryNmAcumu->Eof(); QryNmAcumu->Next()) {
             info.MensajeDelProceso(QString::fromLatin1(kInsertando));
             // In front of the row posted last: the buffer reads in the reverse
             // order of the walk, and the last row made stays current.

@@ -347,7 +347,7 @@ TEST_F(Calculated, ComputedForTheRowThatBecomesCurrent)
 
 TEST_F(Calculated, TenThousandFrontInsertsKeepTheirOrder)
 {
-    // Each insert costs a vector insert and one calculation; bench/data measures the time.
+    // Each insert places one row and makes one calculation; bench/data measures the time.
     cds.SetIndexFieldNames(QString());
     for (int i = 0; i < 10000; ++i)
         Add(i, QString::number(i));
