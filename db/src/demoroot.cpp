@@ -38,24 +38,26 @@ QString ResolvePath(const QString& root, const QString& relative, bool lastIsDir
 }
 
 // A page frame the size of an A4 sheet at 96 dpi: the institution's layout
-// draws it under every page of its resolutions.
+// draws it under every page of its resolutions. Its lines keep close to the
+// picture's edges, since the reports stretch it over the whole printable area
+// and the text runs up to the margins.
 QImage PageFrame(int variant)
 {
     QImage img(794, 1123, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     if (variant == 1) {
-        p.setPen(QPen(QColor(20, 50, 110), 6));
-        p.drawRect(28, 28, img.width() - 56, img.height() - 56);
-        p.setPen(QPen(QColor(20, 50, 110), 2));
-        p.drawRect(40, 40, img.width() - 80, img.height() - 80);
+        p.setPen(QPen(QColor(20, 50, 110), 5));
+        p.drawRect(4, 4, img.width() - 8, img.height() - 8);
+        p.setPen(QPen(QColor(20, 50, 110), 1));
+        p.drawRect(10, 10, img.width() - 20, img.height() - 20);
     } else {
-        p.setPen(QPen(QColor(30, 110, 60), 4));
-        p.drawRect(34, 34, img.width() - 68, img.height() - 68);
+        p.setPen(QPen(QColor(30, 110, 60), 3));
+        p.drawRect(8, 8, img.width() - 16, img.height() - 16);
         p.setBrush(QColor(30, 110, 60));
-        for (const QPoint c : {QPoint(34, 34), QPoint(img.width() - 34, 34), QPoint(34, img.height() - 34),
-                               QPoint(img.width() - 34, img.height() - 34)})
-            p.drawRect(c.x() - 10, c.y() - 10, 20, 20);
+        for (const QPoint c : {QPoint(8, 8), QPoint(img.width() - 8, 8), QPoint(8, img.height() - 8),
+                               QPoint(img.width() - 8, img.height() - 8)})
+            p.drawRect(c.x() - 6, c.y() - 6, 12, 12);
     }
     p.end();
     return img;
