@@ -104,6 +104,13 @@ void TDtmNmVexla::AbrirAcumulados() {
 void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato) {
     TFrmInfoP50& info = *FrmInfoP50;
     PClientDataSet& contratos = *QryNmVexla;
+    // The selection grid stays where it is during the walk: following every
+    // contract it would name every row it shows again at each one.
+    contratos.DisableControls();
+    struct Controles {
+        PDataSet& ds;
+        ~Controles() { ds.EnableControls(); }
+    } controles{contratos};
     info.Inicializar(contratos.RecordCount(), true);
     contratos.First();
     // The stop button is heard while the window processes events, so it takes

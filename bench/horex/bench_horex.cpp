@@ -1,9 +1,10 @@
 // bench_horex [--runs N] [contracts ...]
 //
-// An overtime run as the user makes it: the workspace window over a file SQLite
-// database, `contracts` selected contracts (1,000 and 10,000 by default) with
-// five qualifying accruals each, timed from "&Procesar" to the posted document
-// row, best of N runs (3 by default). The database of each size is built
+// An overtime run as the user makes it: the workspace window on an offscreen
+// screen with its selection grid, over a file SQLite database, `contracts`
+// selected contracts (1,000 and 10,000 by default) with five qualifying
+// accruals each, timed from "&Procesar" to the posted document row, best of N
+// runs (3 by default). The database of each size is built
 // beforehand and is not timed. Peak memory is the process's peak resident set,
 // reset before each run (/proc/self/clear_refs), so each size reports its own.
 // The first size is the reference of the ratios.
@@ -161,6 +162,10 @@ Medida Correr(const QString& archivo, int contratos) {
     w.EdtApeSubDire->setText(QStringLiteral("SALCEDO RUIZ"));
     w.EdtCarFirm->setText(QStringLiteral("DIRECTOR GENERAL"));
 
+    // On screen with its selection grid, as the user has it.
+    w.DtsFrm->SetDataSet(DtmNmVexla->QryNmVexla);
+    w.resize(1000, 700);
+    w.show();
     PClientDataSet& seleccion = *DtmNmVexla->QryNmVexla;
     seleccion.SetCommandText(QStringLiteral("SELECT * FROM NM_CONTR WHERE COD_EMPR = 1 ORDER BY COD_EMPL"));
     seleccion.Open();

@@ -334,6 +334,22 @@ TEST_F(RunCommand, AnOvertimeRunMakesTheDocumentClosesTheSelectionAndEnablesPrev
     EXPECT_TRUE(w.BitBtnImprimir->isEnabled());
 }
 
+TEST_F(RunCommand, TheSelectionGridOnScreenCostsNoLookUpsDuringTheWalk) {
+    zntest::WatchingServer server(s_demo->server());
+    TFrmNmVexla& w = Ventana(0, &server);
+    w.resize(1000, 700);
+    w.show();
+    Seleccionar();
+    QCoreApplication::processEvents(); // the grid shows its rows
+    const int contratos = DtmNmVexla->QryNmVexla->RecordCount();
+    const int antes = server.Fetches("DtsPBiEmple");
+
+    EXPECT_EQ(Procesar(w), "");
+    // The driver names each contract once as the walk reaches it.
+    EXPECT_LE(server.Fetches("DtsPBiEmple") - antes, contratos + 1);
+    w.hide();
+}
+
 TEST_F(RunCommand, AFailedRunShowsTheMessageClosesEverythingAndLeavesPreviewOff) {
     struct Caso {
         const char* nombre;
