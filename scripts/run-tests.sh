@@ -4,7 +4,14 @@
 # is started on loopback for the run and stopped afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build.sh -DZN_WERROR=ON >/dev/null
+# The build's own output is kept short; on failure it is shown whole.
+buildlog=$(mktemp)
+if ! ./scripts/build.sh -DZN_WERROR=ON >"$buildlog" 2>&1; then
+  cat "$buildlog"
+  echo "La compilación falló." >&2
+  exit 1
+fi
+rm -f "$buildlog"
 started=""
 if [ -z "${ZN_TEST_PG:-}" ] && [ -x scripts/start-test-postgres.sh ] && ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1; then
   envfile=$(mktemp)

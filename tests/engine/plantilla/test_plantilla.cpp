@@ -15,8 +15,6 @@ using zntest::EngineSession;
 
 namespace {
 
-QString U(const char* text) { return QString::fromUtf8(text); }
-
 const char* const kNoExisteDocumento = "No Existe el Documento Seleccionado!!";
 
 class Plantilla : public ::testing::Test {
