@@ -301,7 +301,12 @@ void TFrmInfoP50::hideEvent(QHideEvent* event) {
 }
 
 void TFrmInfoP50::PintarBarra(int rojo, int verde, int azul) {
-    m_colorBarra = QColor(rojo, verde, azul);
+    const QColor color(rojo, verde, azul);
+    // Restyling the gauge costs a polish and a repaint of the whole window;
+    // the colour moves by whole steps only every few items.
+    if (color == m_colorBarra && !GBarraDeAvance->styleSheet().isEmpty())
+        return;
+    m_colorBarra = color;
     // A style sheet draws the chunk in this colour on every style, and the gauge has no border.
     GBarraDeAvance->setStyleSheet(
         QStringLiteral("QProgressBar { border: none; } QProgressBar::chunk { background-color: %1; }")
