@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <algorithm>
+#include "fieldvalues.h"
 #include "rtl/exceptions.h"
 
 namespace {
@@ -45,8 +46,8 @@ void PParam::SetAsInteger(int value) { Assign(PFieldType::Integer, value); }
 void PParam::SetAsLargeInt(qlonglong value) { Assign(PFieldType::LargeInt, value); }
 void PParam::SetAsFloat(double value) { Assign(PFieldType::Float, value); }
 void PParam::SetAsBoolean(bool value) { Assign(PFieldType::Boolean, value); }
-void PParam::SetAsDate(rtl::TDateTime value) { Assign(PFieldType::Date, rtl::VarFromDateTime(value)); }
-void PParam::SetAsDateTime(rtl::TDateTime value) { Assign(PFieldType::DateTime, rtl::VarFromDateTime(value)); }
+void PParam::SetAsDate(rtl::TDateTime value) { Assign(PFieldType::Date, rtl::Variant(pdata_detail::LocalDateTime(value))); }
+void PParam::SetAsDateTime(rtl::TDateTime value) { Assign(PFieldType::DateTime, rtl::Variant(pdata_detail::LocalDateTime(value))); }
 
 PParam& PParams::Items(int index) const
 {

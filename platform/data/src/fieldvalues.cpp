@@ -2,8 +2,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 #include "rtl/exceptions.h"
 #include "rtl/cp1252.h"
 #include "rtl/sysutils.h"
@@ -93,10 +97,37 @@ QDateTime DateStorage(PFieldType type, rtl::TDateTime dt)
         dt = rtl::DateOf(dt);
     else if (type == PFieldType::Time)
         dt = rtl::TimeOf(dt);
-    return rtl::ToQDateTime(dt);
+    return LocalDateTime(dt);
 }
 
 } // namespace
+
+QDateTime LocalDateTime(rtl::TDateTime dt)
+{
+    struct Kept {
+        rtl::TDateTime days = 0;
+        QDateTime value;
+    };
+    constexpr int kSize = 8;
+    thread_local Kept kept[kSize];
+    thread_local int used = 0;
+    thread_local int next = 0;
+    thread_local std::optional<std::string> zone;
+    const char* tz = std::getenv("TZ");
+    if (zone.has_value() != (tz != nullptr) || (tz && *zone != tz)) {
+        zone = tz ? std::optional<std::string>(tz) : std::nullopt;
+        used = next = 0;
+    }
+    for (int i = 0; i < used; ++i)
+        if (kept[i].days == dt)
+            return kept[i].value;
+    Kept& k = kept[next];
+    next = (next + 1) % kSize;
+    used = std::min(used + 1, kSize);
+    k.days = dt;
+    k.value = rtl::ToQDateTime(dt);
+    return k.value;
+}
 
 int ParseInt(const QString& text) { return rtl::StrToInt(text.trimmed()); }
 

@@ -26,6 +26,11 @@ rtl::Variant ToStorage(PFieldType type, int size, const rtl::Variant& value, con
 // The text of a stored cell ("" for null).
 QString TextOf(PFieldType type, const rtl::Variant& stored);
 QString DateTimeText(rtl::TDateTime dt, PFieldType type);
+// rtl::ToQDateTime, with the last few day counts kept: making a local time
+// looks the zone up in the C library, which rereads the zone file each time,
+// while a query opened once per row gets the same few dates again and again.
+// The kept ones are dropped when TZ names another zone.
+QDateTime LocalDateTime(rtl::TDateTime dt);
 
 int ParseInt(const QString& text);
 qlonglong ParseLargeInt(const QString& text);

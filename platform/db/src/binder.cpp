@@ -2,7 +2,9 @@
 #include "db/errors.h"
 
 #include <QDateTime>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace db {
 
@@ -144,11 +146,66 @@ QVector<QVariant> ValuesByPosition(const ParsedStatement& stmt, const rtl::Varia
 QString StoredDateText(const QDateTime& dt)
 {
     const int ms = dt.time().msec();
-    const QDateTime whole = dt.addMSecs(ms >= 500 ? 1000 - ms : -ms);
-    return whole.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Moving a local time goes through the time zone; a whole second needs no move.
+    const QDateTime whole = ms == 0 ? dt : dt.addMSecs(ms >= 500 ? 1000 - ms : -ms);
+    const QDate d = whole.date();
+    const QTime t = whole.time();
+    if (d.year() < 1000 || d.year() > 9999)
+        return whole.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    char text[20];
+    auto put = [&](int at, int value, int width) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10)
+            text[i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    text[4] = '-';
+    put(5, d.month(), 2);
+    text[7] = '-';
+    put(8, d.day(), 2);
+    text[10] = ' ';
+    put(11, t.hour(), 2);
+    text[13] = ':';
+    put(14, t.minute(), 2);
+    text[16] = ':';
+    put(17, t.second(), 2);
+    return QString::fromLatin1(text, 19);
 }
 
 namespace {
+
+// A wall-clock value in local time. Making one asks the C library for the
+// zone's offset, which reads the zone file again each time; a fetch gives the
+// same few dates over and over, so the last ones made are kept, as long as
+// the zone named by TZ stays the same.
+QDateTime LocalDateTime(QDate date, QTime time)
+{
+    struct Made {
+        qint64 day = 0;
+        int msecs = -1;
+        QDateTime value;
+    };
+    constexpr int kKept = 8;
+    thread_local Made kept[kKept];
+    thread_local int next = 0;
+    thread_local std::optional<std::string> zone;
+    const char* tz = std::getenv("TZ");
+    if (zone.has_value() != (tz != nullptr) || (tz && *zone != tz)) {
+        zone = tz ? std::optional<std::string>(tz) : std::nullopt;
+        for (Made& m : kept)
+            m = Made();
+    }
+    const qint64 day = date.toJulianDay();
+    const int msecs = time.msecsSinceStartOfDay();
+    for (const Made& m : kept)
+        if (m.day == day && m.msecs == msecs)
+            return m.value;
+    Made& m = kept[next];
+    next = (next + 1) % kKept;
+    m.day = day;
+    m.msecs = msecs;
+    m.value = QDateTime(date, time);
+    return m.value;
+}
 
 // The forms this layer and the suite write, read by position: "yyyy-MM-dd",
 // "yyyy-MM-dd HH:mm", and "yyyy-MM-dd HH:mm:ss" with ' ' or 'T' and an optional
@@ -183,7 +240,7 @@ std::optional<QDateTime> ParseStoredDateFast(QStringView s)
     const QTime time(h, mi, sec, ms);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    return LocalDateTime(date, time);
 }
 
 } // namespace
