@@ -11,14 +11,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
+#include "../support/benchsupport.h"
 #include "DNmVexla.h"
 #include "DReporte.h"
 #include "demodb/demodb.h"
@@ -137,19 +134,10 @@ QByteArray DocumentoRtf(PDataSet& b, const Textos& t) {
     return rtf + "\\pard\\fs20 " + RtfEscape(t.cuerpo2) + "\\par " + RtfEscape(t.pie) + "\\par}";
 }
 
-long PicoMemoriaKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
-        qputenv("FONTCONFIG_FILE", ZN_SOURCE_DIR "/tests/fonts/fonts.conf");
+    znbench::UsarEntornoSinPantalla(ZN_SOURCE_DIR);
     QApplication app(argc, argv);
     const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int corridas = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
@@ -163,7 +151,7 @@ int main(int argc, char** argv) {
     DtmReporte->AsignarImpMarco(QStringLiteral("S"));
     const Textos textos;
     Llenar(*DtmNmVexla, textos, filas);
-    const long memoriaAntes = PicoMemoriaKb();
+    const long memoriaAntes = znbench::PeakRssKb();
 
     TfrxReport* rpt = DtmReporte->frxRptHorEx;
     const QString pdf = tmp.filePath("horex.pdf");
@@ -184,7 +172,7 @@ int main(int argc, char** argv) {
             preparar = solo.nsecsElapsed() / 1e6;
         }
     }
-    const long memoriaDespues = PicoMemoriaKb();
+    const long memoriaDespues = znbench::PeakRssKb();
     if (argc > 3) {
         QFile::remove(QString::fromLocal8Bit(argv[3]));
         QFile::copy(pdf, QString::fromLocal8Bit(argv[3]));
@@ -196,40 +184,14 @@ int main(int argc, char** argv) {
     std::printf("peak RSS:     %9.1f MiB (%.1f MiB before the report ran)\n", memoriaDespues / 1024.0,
                 memoriaAntes / 1024.0);
 
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
+    const double lo = znbench::SofficeMs(DocumentoRtf(*DtmNmVexla->CdsHorEx, textos), tmp.path(), corridas);
+    if (lo == znbench::kSofficeAusente) {
         std::printf("soffice not on PATH: LibreOffice not measured\n");
         return 0;
     }
-    const QString rtf = tmp.filePath("horex.rtf");
-    {
-        QFile f(rtf);
-        if (!f.open(QIODevice::WriteOnly) || f.write(DocumentoRtf(*DtmNmVexla->CdsHorEx, textos)) < 0) {
-            std::printf("cannot write %s\n", qPrintable(rtf));
-            return 1;
-        }
-    }
-    const QString perfil = QUrl::fromLocalFile(tmp.filePath("lo-profile")).toString();
-    auto convertir = [&] {
-        QProcess p;
-        p.start(soffice, {"-env:UserInstallation=" + perfil, "--headless", "--convert-to", "pdf", "--outdir",
-                          tmp.filePath("lo"), rtf});
-        return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    };
-    // The first start makes LibreOffice's profile; it is not timed.
-    if (!convertir()) {
+    if (lo == znbench::kSofficeFallo) {
         std::printf("soffice failed to convert the RTF file\n");
         return 1;
-    }
-    double lo = 1e300;
-    for (int i = 0; i < corridas; ++i) {
-        QElapsedTimer reloj;
-        reloj.start();
-        if (!convertir()) {
-            std::printf("soffice failed to convert the RTF file\n");
-            return 1;
-        }
-        lo = std::min(lo, reloj.nsecsElapsed() / 1e6);
     }
     const double ratio = lo / mejor;
     std::printf("LibreOffice:  %9.1f ms  (same content as one RTF file, soffice --convert-to pdf)\n", lo);

@@ -11,13 +11,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
+#include "../support/benchsupport.h"
 #include "data/PClientDataSet.h"
 #include "report/report.h"
 
@@ -177,13 +175,6 @@ QByteArray TableRtf(PClientDataSet& ds)
     return rtf + "\\pard}";
 }
 
-long PeakRssKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 template <class F>
 double BestMs(int runs, F&& f)
 {
@@ -201,10 +192,7 @@ double BestMs(int runs, F&& f)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
-        qputenv("FONTCONFIG_FILE", ZN_SOURCE_DIR "/tests/fonts/fonts.conf");
+    znbench::UsarEntornoSinPantalla(ZN_SOURCE_DIR);
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
@@ -212,7 +200,7 @@ int main(int argc, char** argv)
 
     PClientDataSet ds("CdsHorEx");
     Fill(ds, rows);
-    const long rssStart = PeakRssKb();
+    const long rssStart = znbench::PeakRssKb();
 
     report::Report rpt;
     rpt.SetTemplate(TableTemplate());
@@ -232,7 +220,7 @@ int main(int argc, char** argv)
             exportMs = all - p;
         }
     });
-    const long rssEngine = PeakRssKb();
+    const long rssEngine = znbench::PeakRssKb();
 
     const QString html = TableHtml(ds);
     const QString refPdf = tmp.filePath("qtextdocument.pdf");
@@ -250,29 +238,15 @@ int main(int argc, char** argv)
     std::printf("engine:        %9.1f ms  (prepare %.1f ms, PDF %.1f ms)\n", engineMs, prepareMs, exportMs);
     std::printf("QTextDocument: %9.1f ms  (same table as HTML, printed by Qt)\n", refMs);
     std::printf("ratio engine / QTextDocument: %.2f\n", engineMs / refMs);
-    std::printf("peak RSS: %.1f MiB (%.1f MiB before the engine ran, %.1f MiB after it)\n", PeakRssKb() / 1024.0,
+    std::printf("peak RSS: %.1f MiB (%.1f MiB before the engine ran, %.1f MiB after it)\n", znbench::PeakRssKb() / 1024.0,
                 rssStart / 1024.0, rssEngine / 1024.0);
 
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty()) {
+    const double loMs = znbench::SofficeMs(TableRtf(ds), tmp.path(), runs);
+    if (loMs == znbench::kSofficeAusente) {
         std::printf("soffice not on PATH: LibreOffice ratio not measured\n");
         return 0;
     }
-    const QString rtfPath = tmp.filePath("table.rtf");
-    {
-        QFile f(rtfPath);
-        f.open(QIODevice::WriteOnly);
-        f.write(TableRtf(ds));
-    }
-    const QString profile = QUrl::fromLocalFile(tmp.filePath("lo-profile")).toString();
-    bool ok = true;
-    const double loMs = BestMs(runs, [&] {
-        QProcess p;
-        p.start(soffice, {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf", "--outdir",
-                          tmp.filePath("lo"), rtfPath});
-        ok = p.waitForFinished(600000) && p.exitCode() == 0 && ok;
-    });
-    if (!ok) {
+    if (loMs == znbench::kSofficeFallo) {
         std::printf("soffice failed to convert the RTF file\n");
         return 1;
     }
