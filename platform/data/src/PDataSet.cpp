@@ -132,6 +132,11 @@ PField& PDataSet::Field(int index) const
 
 PField* PDataSet::FindField(const QString& name) const
 {
+    // No two fields share a name in any letter case, and callers mostly spell
+    // it as it was made: an exact match is tried first, as it costs less.
+    for (PField* f : m_fieldList)
+        if (f->FieldName() == name)
+            return f;
     for (PField* f : m_fieldList)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f;

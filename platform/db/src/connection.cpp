@@ -16,9 +16,15 @@ namespace db {
 // preparing costs more than running them; a prepared statement is re-prepared
 // by SQLite itself after a schema change. Kept small: the texts that come
 // once (statements with values in them) must not make it grow without end.
+//
+// The statements as the client sends them are kept too, with the text the
+// dialect and the binder make of them: that text depends only on the
+// statement and the dialect, and making it walks the statement character by
+// character.
 struct Connection::PreparedQueries {
     static constexpr int kMax = 64;
     std::map<QString, std::unique_ptr<QSqlQuery>> byText;
+    std::map<QString, ParsedStatement> parsed;
 };
 
 namespace {
@@ -141,7 +147,17 @@ QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name
 PResultSet Connection::Fetch(const QString& /*providerName*/, const QString& commandText,
                              const QVector<PParamValue>& params)
 {
-    const ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(commandText, m_dialect));
+    if (!m_prepared)
+        m_prepared = std::make_unique<PreparedQueries>();
+    auto& parsed = m_prepared->parsed;
+    auto it = parsed.find(commandText);
+    if (it == parsed.end()) {
+        ParsedStatement made = ParseParameters(ApplyDialectBlocks(commandText, m_dialect));
+        if (static_cast<int>(parsed.size()) >= PreparedQueries::kMax)
+            parsed.clear();
+        it = parsed.emplace(commandText, std::move(made)).first;
+    }
+    const ParsedStatement& stmt = it->second;
     return RunQuery(stmt.text, ValuesByName(stmt, params, m_dialect));
 }
 

@@ -3,6 +3,7 @@
 #include "db/errors.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -227,9 +228,22 @@ PResultSet ReadResult(QSqlQuery& query, Dialect dialect)
     const QSqlRecord record = query.record();
     const int count = record.count();
     if (dialect == Dialect::SQLite) {
+        // A handful of declared types recur in every statement.
+        thread_local QHash<QString, PColumnDef> byDeclared;
         const QStringList declared = SqliteDeclaredTypes(query, count);
-        for (int i = 0; i < count; ++i)
-            rs.columns << ColumnFromDeclaredType(record.fieldName(i), declared.value(i));
+        rs.columns.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const QString decl = declared.value(i);
+            auto it = byDeclared.constFind(decl);
+            if (it == byDeclared.cend()) {
+                if (byDeclared.size() >= 256)
+                    byDeclared.clear();
+                it = byDeclared.insert(decl, ColumnFromDeclaredType(QString(), decl));
+            }
+            PColumnDef c = *it;
+            c.name = record.fieldName(i);
+            rs.columns << c;
+        }
     } else {
         for (int i = 0; i < count; ++i)
             rs.columns << (dialect == Dialect::PostgreSQL ? FromPostgres(record.field(i)) : FromField(record.field(i)));
