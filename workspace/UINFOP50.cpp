@@ -237,8 +237,10 @@ void TFrmInfoP50::EmpleadoActualTerminado(int pInRegActu) { TerminarItem(pInRegA
 void TFrmInfoP50::ItemActualTerminado() { TerminarItem(FProgreso + 1); }
 
 void TFrmInfoP50::TerminarItem(int progreso) {
-    LUltimoTiempo->setText(TextoUltimoTiempo(Milisegundos(FHoraDeInicioItem, os::Now())));
-    MostrarTiempoTranscurrido();
+    // One reading of the clock for both times: each costs a look at the time zone.
+    const rtl::TDateTime ahora = os::Now();
+    LUltimoTiempo->setText(TextoUltimoTiempo(Milisegundos(FHoraDeInicioItem, ahora)));
+    MostrarTiempoTranscurrido(ahora);
 
     FProgreso = progreso;
     GBarraDeAvance->setValue(std::clamp(FProgreso, 0, std::max(FMaximo, 0)));
@@ -251,8 +253,8 @@ void TFrmInfoP50::TerminarItem(int progreso) {
     PintarBarra(static_cast<int>(FColorRojo), static_cast<int>(FColorVerde), 0);
 }
 
-void TFrmInfoP50::MostrarTiempoTranscurrido() {
-    LTiempoTranscurrido->setText(TextoTranscurrido(Milisegundos(FHoraDeInicioTrans, os::Now())));
+void TFrmInfoP50::MostrarTiempoTranscurrido(rtl::TDateTime ahora) {
+    LTiempoTranscurrido->setText(TextoTranscurrido(Milisegundos(FHoraDeInicioTrans, ahora)));
 }
 
 void TFrmInfoP50::UltimoError(const QString& Value) {
@@ -266,7 +268,7 @@ void TFrmInfoP50::UltimoError(const QString& Value) {
 }
 
 void TFrmInfoP50::Finalizar() {
-    MostrarTiempoTranscurrido();
+    MostrarTiempoTranscurrido(os::Now());
     MensajeDelProceso(Utf8(kTerminado));
     BSalir->setEnabled(true);
     BDetenerProceso->setEnabled(false);

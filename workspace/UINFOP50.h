@@ -74,7 +74,7 @@ private:
     void MostrarItemActual(int item);
     void IniciarItem(const QString& texto, int item);
     void TerminarItem(int progreso);
-    void MostrarTiempoTranscurrido();
+    void MostrarTiempoTranscurrido(rtl::TDateTime ahora);
     void PintarBarra(int rojo, int verde, int azul);
     void Centrar();
 
