@@ -67,8 +67,8 @@ bool Reabrir(PClientDataSet& consulta, Ligar ligar) {
     return !consulta.IsEmpty();
 }
 
-void Copiar(PDataSet& destino, const char* campo, const PDataSet& origen, const char* columna) {
-    destino.FieldByName(Latin(campo)).SetAsString(origen.FieldByName(Latin(columna)).AsString());
+void Copiar(PDataSet& destino, const QString& campo, const PDataSet& origen, const QString& columna) {
+    destino.FieldByName(campo).SetAsString(origen.FieldByName(columna).AsString());
 }
 
 } // namespace
@@ -245,55 +245,55 @@ void TDtmNmVexla::QryNmVexlaAfterClose(PDataSet&) {
 void TDtmNmVexla::QryNmVexlaCalcFields(PDataSet& ds) {
     const int empresa = Empresa();
 
-    if (!ds.FieldByName("COD_EMPL").IsNull() && Reabrir(*QryBiEmple, [&](PParams& p) {
-            p.ParamByName("P_COD_EMPR").SetAsSmallInt(empresa);
-            p.ParamByName("P_COD_EMPL").SetAsFloat(ds.FieldByName("COD_EMPL").AsFloat());
+    if (!ds.FieldByName(QStringLiteral("COD_EMPL")).IsNull() && Reabrir(*QryBiEmple, [&](PParams& p) {
+            p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
+            p.ParamByName(QStringLiteral("P_COD_EMPL")).SetAsFloat(ds.FieldByName(QStringLiteral("COD_EMPL")).AsFloat());
         })) {
-        Copiar(ds, "DtfNmbEmpl", *QryBiEmple, "NOM_EMPL");
-        Copiar(ds, "DtfApeEmpl", *QryBiEmple, "APE_EMPL");
-        Copiar(ds, "DtfDirResi", *QryBiEmple, "DIR_RESI");
+        Copiar(ds, QStringLiteral("DtfNmbEmpl"), *QryBiEmple, QStringLiteral("NOM_EMPL"));
+        Copiar(ds, QStringLiteral("DtfApeEmpl"), *QryBiEmple, QStringLiteral("APE_EMPL"));
+        Copiar(ds, QStringLiteral("DtfDirResi"), *QryBiEmple, QStringLiteral("DIR_RESI"));
     }
 
-    if (!ds.FieldByName("COD_TNOM").IsNull() && Reabrir(*QryTnomi, [&](PParams& p) {
-            p.ParamByName("P_COD_EMPR").SetAsSmallInt(empresa);
-            p.ParamByName("P_COD_TNOM").SetAsSmallInt(ds.FieldByName("COD_TNOM").AsInteger());
+    if (!ds.FieldByName(QStringLiteral("COD_TNOM")).IsNull() && Reabrir(*QryTnomi, [&](PParams& p) {
+            p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
+            p.ParamByName(QStringLiteral("P_COD_TNOM")).SetAsSmallInt(ds.FieldByName(QStringLiteral("COD_TNOM")).AsInteger());
         }))
-        Copiar(ds, "DtfNmbTnom", *QryTnomi, "NOM_TNOM");
+        Copiar(ds, QStringLiteral("DtfNmbTnom"), *QryTnomi, QStringLiteral("NOM_TNOM"));
 
     // The processes read the group name from here, so it must never outlive its contract.
     gStNomGprot.clear();
-    if (!ds.FieldByName("COD_GPRO").IsNull()) {
+    if (!ds.FieldByName(QStringLiteral("COD_GPRO")).IsNull()) {
         CdsTemporal->Close();
         CdsTemporal->SetCommandText(Latin(kSqlGprot));
         if (Reabrir(*CdsTemporal, [&](PParams& p) {
-                p.ParamByName("PCODEMPR").SetAsInteger(empresa);
-                p.ParamByName("PCODGPRO").SetAsInteger(ds.FieldByName("COD_GPRO").AsInteger());
+                p.ParamByName(QStringLiteral("PCODEMPR")).SetAsInteger(empresa);
+                p.ParamByName(QStringLiteral("PCODGPRO")).SetAsInteger(ds.FieldByName(QStringLiteral("COD_GPRO")).AsInteger());
             }))
-            gStNomGprot = CdsTemporal->FieldByName("NOM_GPRO").AsString();
+            gStNomGprot = CdsTemporal->FieldByName(QStringLiteral("NOM_GPRO")).AsString();
     }
 
-    if (!ds.FieldByName("RMT_NIVE").IsNull() && Reabrir(*QryNivel, [&](PParams& p) {
-            p.ParamByName("P_COD_EMPR").SetAsSmallInt(empresa);
-            p.ParamByName("P_RMT_NIVE").SetAsInteger(ds.FieldByName("RMT_NIVE").AsInteger());
+    if (!ds.FieldByName(QStringLiteral("RMT_NIVE")).IsNull() && Reabrir(*QryNivel, [&](PParams& p) {
+            p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
+            p.ParamByName(QStringLiteral("P_RMT_NIVE")).SetAsInteger(ds.FieldByName(QStringLiteral("RMT_NIVE")).AsInteger());
         }))
-        Copiar(ds, "DtfNmbNive", *QryNivel, "NOM_NIVE");
+        Copiar(ds, QStringLiteral("DtfNmbNive"), *QryNivel, QStringLiteral("NOM_NIVE"));
 
-    if (!ds.FieldByName("COD_CARG").IsNull() && Reabrir(*QryBiCargo, [&](PParams& p) {
-            p.ParamByName("P_COD_EMPR").SetAsSmallInt(empresa);
-            p.ParamByName("P_COD_CARG").SetAsString(ds.FieldByName("COD_CARG").AsString());
+    if (!ds.FieldByName(QStringLiteral("COD_CARG")).IsNull() && Reabrir(*QryBiCargo, [&](PParams& p) {
+            p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
+            p.ParamByName(QStringLiteral("P_COD_CARG")).SetAsString(ds.FieldByName(QStringLiteral("COD_CARG")).AsString());
         })) {
-        Copiar(ds, "DtfNmbCarg", *QryBiCargo, "NOM_CARG");
-        Copiar(ds, "DtfGraCarg", *QryBiCargo, "GRA_CARG");
+        Copiar(ds, QStringLiteral("DtfNmbCarg"), *QryBiCargo, QStringLiteral("NOM_CARG"));
+        Copiar(ds, QStringLiteral("DtfGraCarg"), *QryBiCargo, QStringLiteral("GRA_CARG"));
     }
 
     // Related jobs are a catalogue of the contract's own company, which in a
     // selection across companies is not the session's.
-    ds.FieldByName("DtfNmbCare").Clear();
-    if (!ds.FieldByName("COD_CARE").IsNull() && Reabrir(*QryNmCarel, [&](PParams& p) {
-            p.ParamByName("P_COD_EMPR").SetAsSmallInt(ds.FieldByName("COD_EMPR").AsInteger());
-            p.ParamByName("P_COD_CARE").SetAsString(ds.FieldByName("COD_CARE").AsString());
+    ds.FieldByName(QStringLiteral("DtfNmbCare")).Clear();
+    if (!ds.FieldByName(QStringLiteral("COD_CARE")).IsNull() && Reabrir(*QryNmCarel, [&](PParams& p) {
+            p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(ds.FieldByName(QStringLiteral("COD_EMPR")).AsInteger());
+            p.ParamByName(QStringLiteral("P_COD_CARE")).SetAsString(ds.FieldByName(QStringLiteral("COD_CARE")).AsString());
         }))
-        Copiar(ds, "DtfNmbCare", *QryNmCarel, "NOM_CARE");
+        Copiar(ds, QStringLiteral("DtfNmbCare"), *QryNmCarel, QStringLiteral("NOM_CARE"));
 }
 
 void TDtmNmVexla::QryNmVexlaReconcileError(PDataSet& dataSet, const rtl::EDatabaseError& error,
@@ -302,10 +302,10 @@ void TDtmNmVexla::QryNmVexlaReconcileError(PDataSet& dataSet, const rtl::EDataba
 }
 
 void TDtmNmVexla::QryNmAcumuCalcFields(PDataSet& ds) {
-    ds.FieldByName("DtfNmbConc").Clear();
-    if (!ds.FieldByName("COD_CONC").IsNull() && Reabrir(*QryNmConce, [&](PParams& p) {
-            p.ParamByName("P_COD_EMPR").SetAsSmallInt(Empresa());
-            p.ParamByName("P_COD_CONC").SetAsSmallInt(ds.FieldByName("COD_CONC").AsInteger());
+    ds.FieldByName(QStringLiteral("DtfNmbConc")).Clear();
+    if (!ds.FieldByName(QStringLiteral("COD_CONC")).IsNull() && Reabrir(*QryNmConce, [&](PParams& p) {
+            p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(Empresa());
+            p.ParamByName(QStringLiteral("P_COD_CONC")).SetAsSmallInt(ds.FieldByName(QStringLiteral("COD_CONC")).AsInteger());
         }))
-        Copiar(ds, "DtfNmbConc", *QryNmConce, "NOM_CONC");
+        Copiar(ds, QStringLiteral("DtfNmbConc"), *QryNmConce, QStringLiteral("NOM_CONC"));
 }

@@ -27,16 +27,16 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 // The first four fields of both buffers: who the accrual belongs to, with the
 // names the contract driver calculated (cut to the buffer's widths).
 void CopiarEmpleado(PDataSet& b, const PDataSet& acumulado, const PDataSet& contrato) {
-    b.FieldByName("COD_EMPL").SetAsFloat(acumulado.FieldByName("COD_EMPL").AsFloat());
-    b.FieldByName("NRO_CONT").SetAsString(acumulado.FieldByName("NRO_CONT").AsString());
-    b.FieldByName("NOM_EMPL").SetAsString(contrato.FieldByName("DtfNmbEmpl").AsString());
-    b.FieldByName("APE_EMPL").SetAsString(contrato.FieldByName("DtfApeEmpl").AsString());
+    b.FieldByName(QStringLiteral("COD_EMPL")).SetAsFloat(acumulado.FieldByName(QStringLiteral("COD_EMPL")).AsFloat());
+    b.FieldByName(QStringLiteral("NRO_CONT")).SetAsString(acumulado.FieldByName(QStringLiteral("NRO_CONT")).AsString());
+    b.FieldByName(QStringLiteral("NOM_EMPL")).SetAsString(contrato.FieldByName(QStringLiteral("DtfNmbEmpl")).AsString());
+    b.FieldByName(QStringLiteral("APE_EMPL")).SetAsString(contrato.FieldByName(QStringLiteral("DtfApeEmpl")).AsString());
 }
 
 // The last two fields of both buffers.
 void CopiarMontos(PDataSet& b, const PDataSet& acumulado) {
-    b.FieldByName("CAN_ACUM").SetAsFloat(acumulado.FieldByName("CAN_ACUM").AsFloat());
-    b.FieldByName("VAL_ACUM").SetAsFloat(acumulado.FieldByName("VAL_ACUM").AsFloat());
+    b.FieldByName(QStringLiteral("CAN_ACUM")).SetAsFloat(acumulado.FieldByName(QStringLiteral("CAN_ACUM")).AsFloat());
+    b.FieldByName(QStringLiteral("VAL_ACUM")).SetAsFloat(acumulado.FieldByName(QStringLiteral("VAL_ACUM")).AsFloat());
 }
 
 } // namespace
@@ -91,13 +91,13 @@ void TDtmNmVexla::AbrirAcumulados() {
     PClientDataSet& q = *QryNmAcumu;
     q.Close();
     const PParams& p = q.Params();
-    p.ParamByName("P_COD_EMPR").SetAsSmallInt(ApplicationTag());
-    p.ParamByName("P_COD_EMPL").SetAsFloat(contrato.FieldByName("COD_EMPL").AsFloat());
-    p.ParamByName("P_NRO_CONT").SetAsString(contrato.FieldByName("NRO_CONT").AsString());
-    p.ParamByName("P_FEC_ACUM").SetAsDateTime(gDtFecPago);
-    p.ParamByName("P_FEC_INIC").SetAsDateTime(gDtFecInic);
-    p.ParamByName("P_FEC_FINA").SetAsDateTime(gDtFecFina);
-    p.ParamByName("P_COD_PROT").SetAsSmallInt(gInCodProt);
+    p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(ApplicationTag());
+    p.ParamByName(QStringLiteral("P_COD_EMPL")).SetAsFloat(contrato.FieldByName(QStringLiteral("COD_EMPL")).AsFloat());
+    p.ParamByName(QStringLiteral("P_NRO_CONT")).SetAsString(contrato.FieldByName(QStringLiteral("NRO_CONT")).AsString());
+    p.ParamByName(QStringLiteral("P_FEC_ACUM")).SetAsDateTime(gDtFecPago);
+    p.ParamByName(QStringLiteral("P_FEC_INIC")).SetAsDateTime(gDtFecInic);
+    p.ParamByName(QStringLiteral("P_FEC_FINA")).SetAsDateTime(gDtFecFina);
+    p.ParamByName(QStringLiteral("P_COD_PROT")).SetAsSmallInt(gInCodProt);
     q.Open();
 }
 
@@ -116,9 +116,9 @@ void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato) {
     // The stop button is heard while the window processes events, so it takes
     // effect before the next contract, never inside one.
     while (!contratos.Eof() && info.ContinuarProceso()) {
-        info.EmpleadoActual(contratos.FieldByName("COD_EMPL").AsFloat(),
-                            contratos.FieldByName("DtfNmbEmpl").AsString() + QLatin1Char(' ') +
-                                contratos.FieldByName("DtfApeEmpl").AsString());
+        info.EmpleadoActual(contratos.FieldByName(QStringLiteral("COD_EMPL")).AsFloat(),
+                            contratos.FieldByName(QStringLiteral("DtfNmbEmpl")).AsString() + QLatin1Char(' ') +
+                                contratos.FieldByName(QStringLiteral("DtfApeEmpl")).AsString());
         info.MensajeDelProceso(QString::fromLatin1(kValidando));
         porContrato();
         info.EmpleadoActualTerminado();
@@ -160,20 +160,20 @@ void TDtmNmVexla::ProcHorEx() {
         const PClientDataSet& contrato = *QryNmVexla;
         const PClientDataSet& acumulado = *QryNmAcumu;
         CopiarEmpleado(b, acumulado, contrato);
-        b.FieldByName("COD_TNOM").SetAsInteger(acumulado.FieldByName("COD_TNOM").AsInteger());
+        b.FieldByName(QStringLiteral("COD_TNOM")).SetAsInteger(acumulado.FieldByName(QStringLiteral("COD_TNOM")).AsInteger());
         // Only the contracts of group 1 carry their payroll class behind the group
         // name; a missing group counts as none.
-        const PField& grupo = acumulado.FieldByName("COD_GPRO");
-        b.FieldByName("NOM_TNOM").SetAsString(
+        const PField& grupo = acumulado.FieldByName(QStringLiteral("COD_GPRO"));
+        b.FieldByName(QStringLiteral("NOM_TNOM")).SetAsString(
             !grupo.IsNull() && grupo.AsInteger() == 1
-                ? gStNomGprot + QStringLiteral(" (") + contrato.FieldByName("DtfNmbTnom").AsString() +
+                ? gStNomGprot + QStringLiteral(" (") + contrato.FieldByName(QStringLiteral("DtfNmbTnom")).AsString() +
                       QLatin1Char(')')
                 : gStNomGprot);
-        b.FieldByName("RMT_NIVE").SetAsInteger(acumulado.FieldByName("RMT_NIVE").AsInteger());
+        b.FieldByName(QStringLiteral("RMT_NIVE")).SetAsInteger(acumulado.FieldByName(QStringLiteral("RMT_NIVE")).AsInteger());
         // The level shown is the contract's, not the accrual's.
-        b.FieldByName("NOM_NIVE").SetAsString(contrato.FieldByName("DtfNmbNive").AsString());
-        b.FieldByName("COD_CONC").SetAsInteger(acumulado.FieldByName("COD_CONC").AsInteger());
-        b.FieldByName("NOM_CONC").SetAsString(acumulado.FieldByName("DtfNmbConc").AsString());
+        b.FieldByName(QStringLiteral("NOM_NIVE")).SetAsString(contrato.FieldByName(QStringLiteral("DtfNmbNive")).AsString());
+        b.FieldByName(QStringLiteral("COD_CONC")).SetAsInteger(acumulado.FieldByName(QStringLiteral("COD_CONC")).AsInteger());
+        b.FieldByName(QStringLiteral("NOM_CONC")).SetAsString(acumulado.FieldByName(QStringLiteral("DtfNmbConc")).AsString());
         CopiarMontos(b, acumulado);
     });
 }
