@@ -22,20 +22,13 @@ int SizeOf(const QString& declared)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// The declared types of a SQLite statement's columns, as the table declares them;
-// empty for expressions.
-QStringList SqliteDeclaredTypes(const QSqlQuery& query, int count)
+// The SQLite statement under a query, or null.
+sqlite3_stmt* SqliteStatement(const QSqlQuery& query)
 {
-    QStringList out;
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    sqlite3_stmt* stmt = nullptr;
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
-        stmt = *static_cast<sqlite3_stmt* const*>(handle.constData());
-    for (int i = 0; i < count; ++i) {
-        const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-        out << (decl ? QString::fromUtf8(decl) : QString());
-    }
-    return out;
+        return *static_cast<sqlite3_stmt* const*>(handle.constData());
+    return nullptr;
 }
 
 // PostgreSQL's type identifiers of the columns (pg_type oids).
@@ -228,17 +221,20 @@ PResultSet ReadResult(QSqlQuery& query, Dialect dialect)
     const QSqlRecord record = query.record();
     const int count = record.count();
     if (dialect == Dialect::SQLite) {
-        // A handful of declared types recur in every statement.
-        thread_local QHash<QString, PColumnDef> byDeclared;
-        const QStringList declared = SqliteDeclaredTypes(query, count);
+        // A handful of declared types recur in every statement; they are read
+        // as the statement gives them (empty for expressions).
+        thread_local QHash<QByteArray, PColumnDef> byDeclared;
+        sqlite3_stmt* stmt = SqliteStatement(query);
         rs.columns.reserve(count);
         for (int i = 0; i < count; ++i) {
-            const QString decl = declared.value(i);
-            auto it = byDeclared.constFind(decl);
+            const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+            const QByteArray key = decl ? QByteArray::fromRawData(decl, qstrlen(decl)) : QByteArray();
+            auto it = byDeclared.constFind(key);
             if (it == byDeclared.cend()) {
                 if (byDeclared.size() >= 256)
                     byDeclared.clear();
-                it = byDeclared.insert(decl, ColumnFromDeclaredType(QString(), decl));
+                it = byDeclared.insert(QByteArray(key.constData(), key.size()),
+                                       ColumnFromDeclaredType(QString(), decl ? QString::fromUtf8(decl) : QString()));
             }
             PColumnDef c = *it;
             c.name = record.fieldName(i);
