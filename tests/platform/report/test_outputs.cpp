@@ -3,6 +3,7 @@
 #include "support.h"
 
 #include <QPrinter>
+#include <QUrl>
 #include "rtl/exceptions.h"
 
 using namespace report;
@@ -147,4 +148,29 @@ TEST_F(ReportOutputTest, WordPackageHoldsTheTextAndJpegPictures)
     EXPECT_TRUE(listing.contains(QRegularExpression("word/media/[^\\n]*\\.jpe?g")));
     EXPECT_TRUE(listing.contains("APELLIDO100"));
     EXPECT_TRUE(listing.contains("Hoja No. 1 de"));
+}
+
+TEST_F(ReportOutputTest, WordPackageReadsInOrderInAWordProcessor)
+{
+    if (!DocxExportAvailable())
+        GTEST_SKIP() << "built without the DOCX writer";
+    if (Tool("soffice").isEmpty())
+        GTEST_SKIP() << "no word processor (soffice) on this machine";
+    const QString path = tmp.filePath("leida.docx");
+    rpt.ExportDocx(path);
+    // The word processor's own reading of the package, as plain text.
+    const QString profile = QUrl::fromLocalFile(tmp.filePath("lo-profile")).toString();
+    RunTool("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "txt:Text", "--outdir",
+                        tmp.filePath("txt"), path});
+    QFile txt(tmp.filePath("txt/leida.txt"));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly)) << "the word processor could not read the package";
+    const QString text = QString::fromUtf8(txt.readAll());
+    const qsizetype head = text.indexOf(QStringLiteral("IDENTIFICACIÓN"));
+    const qsizetype first = text.indexOf(QStringLiteral("APELLIDO1 "));
+    const qsizetype last = text.indexOf(QStringLiteral("APELLIDO100"));
+    ASSERT_GE(head, 0);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(last, 0);
+    EXPECT_LT(head, first);
+    EXPECT_LT(first, last);
 }
