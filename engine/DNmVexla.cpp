@@ -58,11 +58,23 @@ QString Latin(const char* text) { return QString::fromLatin1(text); }
 int Empresa() { return ApplicationTag(); }
 
 // Every look-up closes its data set, binds the row's values and opens it again;
-// true when it found a row.
+// true when it found a row. With `catalogo` (during a walk over the contracts)
+// a catalogue look-up already made in the walk is answered from memory.
 template <class Ligar>
-bool Reabrir(PClientDataSet& consulta, Ligar ligar) {
+bool Reabrir(PClientDataSet& consulta, Ligar ligar, PRowSource* catalogo = nullptr) {
     consulta.Close();
     ligar(consulta.Params());
+    if (!catalogo) {
+        consulta.Open();
+        return !consulta.IsEmpty();
+    }
+    PRowSource* const propio = consulta.RemoteServer();
+    struct Devolver {
+        PClientDataSet& ds;
+        PRowSource* servidor;
+        ~Devolver() { ds.SetRemoteServer(servidor); }
+    } devolver{consulta, propio};
+    consulta.SetRemoteServer(catalogo);
     consulta.Open();
     return !consulta.IsEmpty();
 }
@@ -242,6 +254,12 @@ void TDtmNmVexla::QryNmVexlaAfterClose(PDataSet&) {
     w->PnlEmple->setText(Latin(kRegistros) + QStringLiteral("0 "));
 }
 
+PRowSource* TDtmNmVexla::Catalogo(const PClientDataSet& consulta) const {
+    if (!m_catalogos || !m_servidor || consulta.RemoteServer() != m_servidor)
+        return nullptr;
+    return m_catalogos.get();
+}
+
 void TDtmNmVexla::QryNmVexlaCalcFields(PDataSet& ds) {
     const int empresa = Empresa();
 
@@ -257,7 +275,7 @@ void TDtmNmVexla::QryNmVexlaCalcFields(PDataSet& ds) {
     if (!ds.FieldByName(QStringLiteral("COD_TNOM")).IsNull() && Reabrir(*QryTnomi, [&](PParams& p) {
             p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
             p.ParamByName(QStringLiteral("P_COD_TNOM")).SetAsSmallInt(ds.FieldByName(QStringLiteral("COD_TNOM")).AsInteger());
-        }))
+        }, Catalogo(*QryTnomi)))
         Copiar(ds, QStringLiteral("DtfNmbTnom"), *QryTnomi, QStringLiteral("NOM_TNOM"));
 
     // The processes read the group name from here, so it must never outlive its contract.
@@ -268,20 +286,20 @@ void TDtmNmVexla::QryNmVexlaCalcFields(PDataSet& ds) {
         if (Reabrir(*CdsTemporal, [&](PParams& p) {
                 p.ParamByName(QStringLiteral("PCODEMPR")).SetAsInteger(empresa);
                 p.ParamByName(QStringLiteral("PCODGPRO")).SetAsInteger(ds.FieldByName(QStringLiteral("COD_GPRO")).AsInteger());
-            }))
+            }, Catalogo(*CdsTemporal)))
             gStNomGprot = CdsTemporal->FieldByName(QStringLiteral("NOM_GPRO")).AsString();
     }
 
     if (!ds.FieldByName(QStringLiteral("RMT_NIVE")).IsNull() && Reabrir(*QryNivel, [&](PParams& p) {
             p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
             p.ParamByName(QStringLiteral("P_RMT_NIVE")).SetAsInteger(ds.FieldByName(QStringLiteral("RMT_NIVE")).AsInteger());
-        }))
+        }, Catalogo(*QryNivel)))
         Copiar(ds, QStringLiteral("DtfNmbNive"), *QryNivel, QStringLiteral("NOM_NIVE"));
 
     if (!ds.FieldByName(QStringLiteral("COD_CARG")).IsNull() && Reabrir(*QryBiCargo, [&](PParams& p) {
             p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
             p.ParamByName(QStringLiteral("P_COD_CARG")).SetAsString(ds.FieldByName(QStringLiteral("COD_CARG")).AsString());
-        })) {
+        }, Catalogo(*QryBiCargo))) {
         Copiar(ds, QStringLiteral("DtfNmbCarg"), *QryBiCargo, QStringLiteral("NOM_CARG"));
         Copiar(ds, QStringLiteral("DtfGraCarg"), *QryBiCargo, QStringLiteral("GRA_CARG"));
     }
@@ -292,7 +310,7 @@ void TDtmNmVexla::QryNmVexlaCalcFields(PDataSet& ds) {
     if (!ds.FieldByName(QStringLiteral("COD_CARE")).IsNull() && Reabrir(*QryNmCarel, [&](PParams& p) {
             p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(ds.FieldByName(QStringLiteral("COD_EMPR")).AsInteger());
             p.ParamByName(QStringLiteral("P_COD_CARE")).SetAsString(ds.FieldByName(QStringLiteral("COD_CARE")).AsString());
-        }))
+        }, Catalogo(*QryNmCarel)))
         Copiar(ds, QStringLiteral("DtfNmbCare"), *QryNmCarel, QStringLiteral("NOM_CARE"));
 }
 
@@ -306,6 +324,6 @@ void TDtmNmVexla::QryNmAcumuCalcFields(PDataSet& ds) {
     if (!ds.FieldByName(QStringLiteral("COD_CONC")).IsNull() && Reabrir(*QryNmConce, [&](PParams& p) {
             p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(Empresa());
             p.ParamByName(QStringLiteral("P_COD_CONC")).SetAsSmallInt(ds.FieldByName(QStringLiteral("COD_CONC")).AsInteger());
-        }))
+        }, Catalogo(*QryNmConce)))
         Copiar(ds, QStringLiteral("DtfNmbConc"), *QryNmConce, QStringLiteral("NOM_CONC"));
 }

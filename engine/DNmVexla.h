@@ -6,9 +6,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include "PelkoReconcile.h"
 #include "data/PClientDataSet.h"
 #include "data/PDataSource.h"
+#include "data/PMemoRowSource.h"
 #include "rtl/datetime.h"
 #include "rtl/stringlist.h"
 
@@ -197,6 +199,12 @@ private:
 
     PDCOMConnection* m_servidor = nullptr;
     QList<PClientDataSet*> m_consultas;
+    // While a walk runs over the contracts: the catalogue look-ups it has made
+    // (classes, groups, levels, jobs, concepts), which the walk never writes.
+    std::unique_ptr<PMemoRowSource> m_catalogos;
+    // Where look-up `consulta` reads a catalogue from: the walk's memory when
+    // one is running and the data set reads from the module's server, else its own.
+    PRowSource* Catalogo(const PClientDataSet& consulta) const;
 
     // --- Workspace look-ups ---
     // The data sets behind the workspace's coded parameters: the checks of a typed

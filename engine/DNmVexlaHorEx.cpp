@@ -7,6 +7,7 @@
 #include "DNmVexla.h"
 #include "UINFOP50.h"
 #include "UNmVexla.h"
+#include "appserver/PDCOMConnection.h"
 #include "controls/RadioGroup.h"
 #include "parareport/Upararep.h"
 #include "rtl/exceptions.h"
@@ -111,6 +112,17 @@ void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato) {
         PDataSet& ds;
         ~Controles() { ds.EnableControls(); }
     } controles{contratos};
+    // The catalogues every contract names again (classes, groups, levels,
+    // concepts) are read once per walk.
+    struct Catalogos {
+        std::unique_ptr<PMemoRowSource>& memoria;
+        ~Catalogos() { memoria.reset(); }
+    } catalogos{m_catalogos};
+    if (m_servidor)
+        m_catalogos = std::make_unique<PMemoRowSource>(*m_servidor);
+    // The server reads the walk's thousands of small queries as one pass.
+    const std::unique_ptr<appsrv::ReadPass> pasada =
+        m_servidor && m_servidor->Connected() ? m_servidor->AppServer().BeginReadPass() : nullptr;
     info.Inicializar(contratos.RecordCount(), true);
     contratos.First();
     // The stop button is heard while the window processes events, so it takes

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +37,11 @@ constexpr int kMarcoGrupo = 30;
 constexpr int kAltoBotones = 36;
 constexpr int kMargen = 6;
 constexpr int kEspacio = 4;
+// During a run the window is painted at most this often (milliseconds); its
+// events, the stop button among them, are heard at every item.
+constexpr qint64 kIntervaloPintura = 50;
+// The widest item counter the window makes room for.
+const char* const kContadorMasAncho = "9999999 de 9999999";
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -80,6 +86,7 @@ TFrmInfoP50::TFrmInfoP50(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSW
     QFont negrita = LItemActual->font();
     negrita.setBold(true);
     LItemActual->setFont(negrita);
+    LItemActual->setMinimumWidth(LItemActual->fontMetrics().horizontalAdvance(QLatin1String(kContadorMasAncho)));
     QPalette azulMarino = LItemActual->palette();
     azulMarino.setColor(QPalette::WindowText, QColor(0, 0, 128));
     LItemActual->setPalette(azulMarino);
@@ -191,7 +198,8 @@ void TFrmInfoP50::Inicializar(int pCantidadDeRegistros, bool pResetAll) {
     if (!isVisible())
         Centrar();
     show();
-    QCoreApplication::processEvents();
+    ReanudarPintura();
+    ProcesarEventos();
 }
 
 void TFrmInfoP50::EmpleadoActual(double pIdentificacion, const QString& pNombre) {
@@ -217,7 +225,7 @@ void TFrmInfoP50::IniciarItem(const QString& texto, int item) {
     }
     FHoraDeInicioItem = ahora;
     // Keeps the window painted and lets the stop button be pressed between items.
-    QCoreApplication::processEvents();
+    ProcesarEventos();
 }
 
 void TFrmInfoP50::MostrarItemActual(int item) {
@@ -273,6 +281,7 @@ void TFrmInfoP50::Finalizar() {
     BSalir->setEnabled(true);
     BDetenerProceso->setEnabled(false);
     PintarBarra(0, 0, 255);
+    ReanudarPintura();
     m_corrida.reset();
 }
 
@@ -294,25 +303,65 @@ void TFrmInfoP50::SBVerDetallesClick() {
     setFixedHeight(minimumHeight() + signo * alto);
 }
 
+void TFrmInfoP50::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_etiquetasFijas)
+        return;
+    // The window has a fixed size, so its first layout is its layout for good.
+    if (layout())
+        layout()->activate();
+    for (QLabel* l : {LNombreItemActual, LItemActual, LMensajeDelProceso, LUltimoError, LNumeroDeErroresProducidos,
+                      LUltimoTiempo, LTiempoTranscurrido})
+        l->setFixedSize(l->size());
+    m_etiquetasFijas = true;
+}
+
 void TFrmInfoP50::hideEvent(QHideEvent* event) {
     // A window closed in the middle of a run (a failed process) ends the run too;
     // one minimised by the user does not.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        ReanudarPintura();
         m_corrida.reset();
+    }
     QWidget::hideEvent(event);
 }
 
+void TFrmInfoP50::ProcesarEventos() {
+    // Painting the window at every item would cost more than many an item:
+    // between two paintings its labels change without being painted.
+    const bool pintar = !m_ultimaPintura.isValid() || m_ultimaPintura.elapsed() >= kIntervaloPintura;
+    if (pintar) {
+        setUpdatesEnabled(true);
+        AplicarColorBarra();
+        m_ultimaPintura.start();
+    }
+    QCoreApplication::processEvents();
+    if (pintar && FContinuarProceso && BDetenerProceso->isEnabled())
+        setUpdatesEnabled(false);
+}
+
+void TFrmInfoP50::ReanudarPintura() {
+    m_ultimaPintura.invalidate();
+    setUpdatesEnabled(true);
+    AplicarColorBarra();
+}
+
 void TFrmInfoP50::PintarBarra(int rojo, int verde, int azul) {
-    const QColor color(rojo, verde, azul);
-    // Restyling the gauge costs a polish and a repaint of the whole window;
-    // the colour moves by whole steps only every few items.
-    if (color == m_colorBarra && !GBarraDeAvance->styleSheet().isEmpty())
+    m_colorBarra = QColor(rojo, verde, azul);
+    // Restyling the gauge costs a polish of the window: during a run it waits
+    // for the next painting.
+    if (updatesEnabled())
+        AplicarColorBarra();
+}
+
+void TFrmInfoP50::AplicarColorBarra() {
+    if (m_colorBarra == m_colorAplicado && !GBarraDeAvance->styleSheet().isEmpty())
         return;
-    m_colorBarra = color;
+    m_colorAplicado = m_colorBarra;
     // A style sheet draws the chunk in this colour on every style, and the gauge has no border.
     GBarraDeAvance->setStyleSheet(
         QStringLiteral("QProgressBar { border: none; } QProgressBar::chunk { background-color: %1; }")
-            .arg(m_colorBarra.name()));
+            .arg(m_colorAplicado.name()));
 }
 
 void TFrmInfoP50::Centrar() {

@@ -10,6 +10,7 @@
 // of every item, and meanwhile the window holds the run, so a second run
 // started from those events is refused.
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <optional>
 #include "rtl/datetime.h"
@@ -44,7 +45,7 @@ public:
 
     // False once "Detener Proceso" was pressed; true again at the next Inicializar.
     bool ContinuarProceso() const { return FContinuarProceso; }
-    // The colour the gauge is drawn in.
+    // The colour the gauge is drawn in (during a run, from its next painting on).
     QColor ColorBarra() const { return m_colorBarra; }
 
     void BDetenerProcesoClick();
@@ -68,6 +69,7 @@ public:
     QAbstractButton* BSalir;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -76,7 +78,10 @@ private:
     void TerminarItem(int progreso);
     void MostrarTiempoTranscurrido(rtl::TDateTime ahora);
     void PintarBarra(int rojo, int verde, int azul);
+    void AplicarColorBarra();
     void Centrar();
+    void ProcesarEventos();
+    void ReanudarPintura();
 
     bool FContinuarProceso = false;
     int FItemActual = 0;
@@ -94,6 +99,13 @@ private:
     int FMaximo = 0;
 
     QColor m_colorBarra;
+    // The colour the gauge's style sheet has.
+    QColor m_colorAplicado;
+    // The value labels keep the sizes of the first showing, so a new text costs
+    // no new layout of the window.
+    bool m_etiquetasFijas = false;
+    // Since the window was last painted during a run; painting waits in between.
+    QElapsedTimer m_ultimaPintura;
     std::optional<ui::RunGuard> m_corrida;
 };
 

@@ -69,6 +69,20 @@ PResultSet LocalServer::Fetch(const QString& providerName, const QString& comman
     return m_conn.Fetch(providerName, commandText, params);
 }
 
+namespace {
+
+class DatabaseReadPass : public ReadPass {
+public:
+    explicit DatabaseReadPass(db::Connection& conn) : m_pass(conn) {}
+
+private:
+    db::ReadPass m_pass;
+};
+
+} // namespace
+
+std::unique_ptr<ReadPass> LocalServer::BeginReadPass() { return std::make_unique<DatabaseReadPass>(m_conn); }
+
 int LocalServer::EjecutarSQL(const rtl::VariantArray& statement, const rtl::VariantArray& /*extra*/, QString& error)
 {
     if (statement.isEmpty() || !rtl::VarIsStr(statement[0]) || statement[0].toString().trimmed().isEmpty()) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -135,7 +136,7 @@ Connection::~Connection()
     m_prepared.reset();
     {
         QSqlDatabase db = database();
-        if (m_txDepth > 0)
+        if (m_txDepth > 0 || m_readTxOpen)
             db.rollback();
         db.close();
     }
@@ -213,9 +214,80 @@ bool Run(QSqlQuery& q, const QString& text, const QVector<QVariant>& values)
 
 } // namespace
 
+namespace {
+
+// A read transaction is renewed once older than this (milliseconds).
+constexpr qint64 kReadTransactionAge = 100;
+
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(handle.constData());
+    return nullptr;
+}
+
+} // namespace
+
+void Connection::EnterReadPass() { ++m_readPassDepth; }
+
+void Connection::LeaveReadPass()
+{
+    if (m_readPassDepth > 0 && --m_readPassDepth == 0 && m_readTxOpen)
+        EndReadTransaction(true);
+}
+
+void Connection::StartReadTransaction()
+{
+    if (m_dialect != Dialect::SQLite || m_readPassDepth == 0 || m_txDepth > 0)
+        return;
+    if (m_readTxOpen && m_readTxAge.elapsed() < kReadTransactionAge)
+        return;
+    if (m_readTxOpen)
+        EndReadTransaction(true);
+    // Deferred: the lock comes with the first read.
+    if (database().transaction()) {
+        m_readTxOpen = true;
+        m_readTxAge.start();
+    }
+}
+
+void Connection::EndReadTransaction(bool commit)
+{
+    m_readTxOpen = false;
+    QSqlDatabase db = database();
+    if (!commit || !db.commit())
+        db.rollback();
+}
+
 PResultSet Connection::RunQuery(const QString& text, const QVector<QVariant>& values)
 {
     RefuseWhenAborted();
+    StartReadTransaction();
+    if (!m_readTxOpen)
+        return RunQueryAsIs(text, values);
+    PResultSet rows;
+    try {
+        rows = RunQueryAsIs(text, values);
+    } catch (...) {
+        EndReadTransaction(false);
+        throw;
+    }
+    // A statement that wrote keeps nothing waiting for the end of the pass.
+    if (sqlite3* handle = SqliteHandle(database()); handle && sqlite3_txn_state(handle, nullptr) == SQLITE_TXN_WRITE) {
+        m_readTxOpen = false;
+        QSqlDatabase db = database();
+        if (!db.commit()) {
+            const EDbError error = ToDbError(m_dialect, db.lastError());
+            db.rollback();
+            throw error;
+        }
+    }
+    return rows;
+}
+
+PResultSet Connection::RunQueryAsIs(const QString& text, const QVector<QVariant>& values)
+{
     if (m_dialect != Dialect::SQLite || values.isEmpty()) {
         QSqlQuery q(database());
         q.setForwardOnly(true);
@@ -296,6 +368,9 @@ void Connection::Begin()
 {
     if (m_txDepth++ > 0)
         return;
+    // A write never joins the reads of a pass.
+    if (m_readTxOpen)
+        EndReadTransaction(true);
     m_rollbackOnly = m_aborted = false;
     QSqlDatabase db = database();
     if (!db.transaction()) {
@@ -337,6 +412,10 @@ void Connection::Rollback()
         database().rollback();
     m_rollbackOnly = m_aborted = false;
 }
+
+ReadPass::ReadPass(Connection& conn) : m_conn(conn) { m_conn.EnterReadPass(); }
+
+ReadPass::~ReadPass() { m_conn.LeaveReadPass(); }
 
 Transaction::Transaction(Connection& conn) : m_conn(conn) { m_conn.Begin(); }
 

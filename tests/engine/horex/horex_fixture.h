@@ -68,6 +68,7 @@ public:
         ++m_writes;
         return m_inner.EjecutarSQL(statement, extra, error);
     }
+    std::unique_ptr<appsrv::ReadPass> BeginReadPass() override { return m_inner.BeginReadPass(); }
     rtl::Variant BuscarFechaServidor() override { return m_inner.BuscarFechaServidor(); }
     int Generic(rtl::VariantArray& request, rtl::Variant& reply) override {
         if (rtl::VarToStr(request.value(0)) != QLatin1String("GetFile"))

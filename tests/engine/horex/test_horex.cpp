@@ -214,6 +214,45 @@ TEST_F(Horex, AStopDuringTheFirstOfThreeContractsKeepsAllOfItsRowsAndNoOthers) {
     EXPECT_TRUE(FrmInfoP50->BSalir->isEnabled());
 }
 
+TEST_F(Horex, AWalkReadsEachCatalogueEntryOnceAndEveryEmployeeAndAccrualQuery) {
+    zntest::WatchingServer server(db().server());
+    Open(&server);
+    const int conceptos = server.Fetches("DtsPNmConce");
+    const int empleados = server.Fetches("DtsPBiEmple");
+    const int niveles = server.Fetches("DtsPNivel");
+    const int acumulados = server.Fetches("DtsPNmAcumu");
+
+    ASSERT_EQ(Run([&] { engine().ProcHorEx(); }), "");
+    ExpectBufferRows(*engine().CdsHorEx, {7, 6, 5, 4, 3, 2, 1});
+    // Seven qualifying accruals of three concepts, three contracts on two levels.
+    EXPECT_EQ(server.Fetches("DtsPNmConce") - conceptos, 3);
+    EXPECT_LE(server.Fetches("DtsPNivel") - niveles, 2);
+    EXPECT_EQ(server.Fetches("DtsPBiEmple") - empleados, 3);
+    EXPECT_EQ(server.Fetches("DtsPNmAcumu") - acumulados, 3);
+
+    // Outside a walk every look-up asks the server again.
+    const int antes = server.Fetches("DtsPNmConce");
+    engine().QryNmAcumu->First();
+    engine().QryNmAcumu->Next();
+    EXPECT_GT(server.Fetches("DtsPNmConce"), antes);
+}
+
+TEST_F(Horex, TheWalkReadsInOneReadPassThatEndsWithIt) {
+    Open();
+    QVector<bool> durante;
+    engine().QryNmAcumu->AfterOpen = [&](PDataSet&) { durante << db().connection().HoldsReadTransaction(); };
+    ASSERT_EQ(Run([&] { engine().ProcHorEx(); }), "");
+    EXPECT_EQ(durante, QVector<bool>({true, true, true}));
+    EXPECT_FALSE(db().connection().HoldsReadTransaction());
+
+    // A failing walk ends its pass as well.
+    zntest::WatchingServer server(db().server());
+    server.FailFetch("DtsPNmAcumu", 2, "database disk image is malformed");
+    Open(&server);
+    EXPECT_EQ(Run([&] { engine().ProcHorEx(); }), "database disk image is malformed");
+    EXPECT_FALSE(db().connection().HoldsReadTransaction());
+}
+
 TEST_F(Horex, AQueryFailingInTheMiddleOfTheWalkPropagatesAndWritesNothing) {
     zntest::WatchingServer server(db().server());
     server.FailFetch("DtsPNmAcumu", 2, "database disk image is malformed");

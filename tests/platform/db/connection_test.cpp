@@ -270,6 +270,81 @@ TEST(PreparedQueries, RepeatedQueriesFollowTheDataAndTheSchemaAndLeaveTheFileToW
     EXPECT_EQ(read(1), (QStringList{"A", "D", "1", "1.5"}));
 }
 
+// Two connections to one SQLite file holding T (1, 'uno').
+struct TwoConnections {
+    QTemporaryDir dir;
+    db::Connection conn{db::ConnectionProfile::SQLite(dir.filePath(QStringLiteral("x.db")))};
+    db::Connection other{db::ConnectionProfile::SQLite(dir.filePath(QStringLiteral("x.db")))};
+    TwoConnections()
+    {
+        other.ExecuteScript(QStringLiteral("CREATE TABLE T (A INTEGER PRIMARY KEY, B TEXT); INSERT INTO T VALUES (1, 'uno')"));
+    }
+};
+
+TEST(ReadPass, ReadsShareOneReadTransactionUntilTheLastPassEnds)
+{
+    TwoConnections two;
+    db::Connection& reader = two.conn;
+    db::Connection& other = two.other;
+    const QString byKey = QStringLiteral("SELECT B FROM T WHERE A = :A");
+    auto read = [&](int a) {
+        const PResultSet rs = reader.Fetch({}, byKey, {P(QStringLiteral("A"), a)});
+        return rs.rows.isEmpty() ? QString() : rs.rows.first().first().toString();
+    };
+
+    {
+        db::ReadPass outer(reader);
+        EXPECT_FALSE(reader.HoldsReadTransaction()); // nothing read yet
+        EXPECT_EQ(read(1), "uno");
+        EXPECT_TRUE(reader.HoldsReadTransaction());
+        {
+            db::ReadPass inner(reader);
+            EXPECT_EQ(read(1), "uno");
+        }
+        EXPECT_TRUE(reader.HoldsReadTransaction());
+    }
+    EXPECT_FALSE(reader.HoldsReadTransaction());
+    // The lock went with the pass: a writer does not wait.
+    QElapsedTimer clock;
+    clock.start();
+    other.Execute(QStringLiteral("INSERT INTO T VALUES (2, 'dos')"));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(read(2), "dos");
+}
+
+TEST(ReadPass, WritesInAPassAreCommittedAtOnceAndAFailedReadEndsTheTransaction)
+{
+    TwoConnections two;
+    db::Connection& conn = two.conn;
+    db::Connection& other = two.other;
+    auto count = [](db::Connection& c) {
+        return c.Fetch({}, QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE A > :A"), {P(QStringLiteral("A"), 0)})
+            .rows.at(0).at(0).toInt();
+    };
+
+    db::ReadPass pass(conn);
+    EXPECT_EQ(count(conn), 1);
+    // A statement of the connection's own ends the reads before it begins.
+    conn.Execute(QStringLiteral("INSERT INTO T VALUES (2, 'dos')"));
+    EXPECT_FALSE(conn.HoldsReadTransaction());
+    EXPECT_EQ(count(other), 2);
+
+    // A query that writes is committed as soon as it ran.
+    EXPECT_EQ(count(conn), 2);
+    const PResultSet made = conn.Fetch({}, QStringLiteral("INSERT INTO T VALUES (:A, 'tres') RETURNING A"),
+                                       {P(QStringLiteral("A"), 3)});
+    EXPECT_EQ(made.rows.at(0).at(0).toInt(), 3);
+    EXPECT_FALSE(conn.HoldsReadTransaction());
+    EXPECT_EQ(count(other), 3);
+
+    EXPECT_EQ(count(conn), 3);
+    EXPECT_THROW(conn.Fetch({}, QStringLiteral("SELECT X FROM NO_TABLE WHERE A = :A"), {P(QStringLiteral("A"), 1)}),
+                 db::EDbError);
+    EXPECT_FALSE(conn.HoldsReadTransaction());
+    EXPECT_EQ(count(conn), 3);
+    EXPECT_TRUE(conn.HoldsReadTransaction());
+}
+
 TEST(ConnectionOpen, EachConnectionIsItsOwn)
 {
     db::Connection a(db::ConnectionProfile::SQLite(QStringLiteral(":memory:")));

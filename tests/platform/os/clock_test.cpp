@@ -13,6 +13,22 @@ TEST(OsClock, TheSystemClockTellsLocalTime)
     EXPECT_EQ(os::Date(), rtl::DateOf(now));
 }
 
+TEST(OsClock, TheSystemClockStaysBetweenTwoReadingsOfTheLocalTimeAcrossASecond)
+{
+    // Until the second turns, and a few readings after it.
+    const qint64 start = QDateTime::currentSecsSinceEpoch();
+    int after = 0;
+    while (after < 50) {
+        const double before = rtl::FromQDateTime(QDateTime::currentDateTime());
+        const double now = os::Now();
+        const double later = rtl::FromQDateTime(QDateTime::currentDateTime());
+        ASSERT_LE(before, now);
+        ASSERT_LE(now, later);
+        if (QDateTime::currentSecsSinceEpoch() != start)
+            ++after;
+    }
+}
+
 TEST(OsClock, AnInstalledClockIsWhatEveryoneReads)
 {
     const rtl::TDateTime t = rtl::EncodeDate(2024, 2, 29) + rtl::EncodeTime(23, 59, 0, 0);

@@ -212,6 +212,29 @@ TEST_F(Progress, StoppingEndsTheRunBeforeTheNextItemAndKeepsTheStopMessage) {
     EXPECT_EQ(Text("LMensajeDelProceso"), "");
 }
 
+TEST_F(Progress, PaintingWaitsDuringARunAndComesBackWhenItEndsOrTheWindowCloses) {
+    w->Inicializar(3, true);
+    const QSize tamano = w->size();
+    const QRect contador = w->LItemActual->geometry();
+    Item(1, "UNO");
+    Item(2, "UN NOMBRE MUY LARGO QUE NO CABE EN LA VENTANA DEL PROGRESO DE NINGUNA MANERA POSIBLE");
+    // The labels hold every item's values whether or not they were painted yet,
+    // and a long text moves nothing.
+    EXPECT_EQ(Text("LItemActual"), "2 de 3");
+    EXPECT_EQ(w->size(), tamano);
+    EXPECT_EQ(w->LItemActual->geometry(), contador);
+    w->Finalizar();
+    EXPECT_TRUE(w->updatesEnabled());
+    EXPECT_EQ(w->LItemActual->width(), contador.width());
+
+    w->Inicializar(3, true);
+    Item(1, "UNO");
+    w->EmpleadoActual(2, "DOS");
+    w->close(); // a process that failed closes the window in the middle of its run
+    EXPECT_TRUE(w->updatesEnabled());
+    EXPECT_FALSE(ui::RunGuard::Busy());
+}
+
 TEST_F(Progress, DetailsHideAndComeBackWithTheirHeights) {
     w->Inicializar(1, true);
     const int window = w->height();

@@ -2,13 +2,27 @@
 // The companion application server as the module calls it: providers by name
 // and the late-bound methods of its server object.
 #include <QString>
+#include <memory>
 #include "data/rowsource.h"
 #include "rtl/variant.h"
 
 namespace appsrv {
 
+// Held by a client for the length of a pass of many reads; see BeginReadPass.
+class ReadPass {
+public:
+    virtual ~ReadPass() = default;
+};
+
 class IAppServer : public PRowSource {
 public:
+    // A pass of many reads begins (a walk over the selected rows and their
+    // look-ups): until the answer is freed the server may answer the pass's
+    // fetches more cheaply, from the state of the database the pass began in
+    // or a newer one. Writes are not affected. Nothing when the server has no
+    // such way.
+    virtual std::unique_ptr<ReadPass> BeginReadPass() { return nullptr; }
+
     // Provider call: "DtsP" + stem runs the data set's command text with its named
     // parameters; "DtsPTemporal" runs whatever it gets; the providers that keep their
     // statement on the server ignore commandText and take the parameter values only.

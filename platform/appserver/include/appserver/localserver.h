@@ -29,6 +29,8 @@ public:
     // commandText with its named parameters; any other name fails.
     PResultSet Fetch(const QString& providerName, const QString& commandText,
                      const QVector<PParamValue>& params) override;
+    // The database connection's read pass (db::ReadPass).
+    std::unique_ptr<ReadPass> BeginReadPass() override;
     // statement[0] is the text; the elements after it are the values of its
     // parameters (":NAME" or '?') in order of appearance. One transaction:
     // 0 when done, 1 with the database's text when nothing was written.

@@ -1,5 +1,6 @@
 #pragma once
 // One open database: statements with named parameters in, result sets out.
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
@@ -53,9 +54,17 @@ public:
     void ExecuteScript(const QString& script);
 
     bool InTransaction() const { return m_txDepth > 0; }
+    // Whether the reads of a ReadPass are holding a read transaction now.
+    bool HoldsReadTransaction() const { return m_readTxOpen; }
 
 private:
     friend class Transaction;
+    friend class ReadPass;
+    void EnterReadPass();
+    void LeaveReadPass();
+    void StartReadTransaction();
+    void EndReadTransaction(bool commit);
+    PResultSet RunQueryAsIs(const QString& text, const QVector<QVariant>& values);
     void Begin();
     void Commit();
     void Rollback();
@@ -71,9 +80,31 @@ private:
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
     bool m_aborted = false; // the database already ended the transaction
+    int m_readPassDepth = 0;
+    bool m_readTxOpen = false;
+    QElapsedTimer m_readTxAge;
     // SQLite queries stay prepared between runs of the same text (see RunQuery).
     struct PreparedQueries;
     std::unique_ptr<PreparedQueries> m_prepared;
+};
+
+// A pass of many reads (a walk over thousands of rows and their look-ups).
+// While one lives, an SQLite connection reads inside one read transaction
+// instead of taking and dropping the database's lock at every statement, which
+// costs more than a small query itself. So that writers elsewhere are never
+// held for long, the read transaction is renewed before a read once it is
+// older than a tenth of a second. A transaction of this connection (every
+// write) ends it first, and a read that wrote is committed at once. Other
+// databases read as before. Passes nest.
+class ReadPass {
+public:
+    explicit ReadPass(Connection& conn);
+    ~ReadPass();
+    ReadPass(const ReadPass&) = delete;
+    ReadPass& operator=(const ReadPass&) = delete;
+
+private:
+    Connection& m_conn;
 };
 
 // Begins a transaction, or joins the one the connection already has; rolls back

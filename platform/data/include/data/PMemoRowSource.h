@@ -1,0 +1,28 @@
+#pragma once
+// A feeder that answers a request it has answered before from memory: the same
+// provider, statement and parameter values give the rows the first request got.
+// Meant for a pass that reads the same catalogues again and again (names of
+// concepts, levels, classes), never for what the pass itself writes. Failures
+// are not remembered. Past `capacity` requests it forgets everything and starts
+// again, so memory stays bounded whatever the pass reads.
+#include <QHash>
+#include "data/rowsource.h"
+
+class PMemoRowSource : public PRowSource {
+public:
+    explicit PMemoRowSource(PRowSource& source, int capacity = 4096);
+
+    PResultSet Fetch(const QString& providerName, const QString& commandText,
+                     const QVector<PParamValue>& params) override;
+
+    // Requests that reached the source, and those answered from memory.
+    int Misses() const { return m_misses; }
+    int Hits() const { return m_hits; }
+
+private:
+    PRowSource& m_source;
+    int m_capacity;
+    QHash<QString, PResultSet> m_answers;
+    int m_misses = 0;
+    int m_hits = 0;
+};
