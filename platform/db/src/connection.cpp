@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace db {
@@ -22,9 +23,25 @@ namespace db {
 // dialect and the binder make of them: that text depends only on the
 // statement and the dialect, and making it walks the statement character by
 // character.
+//
+// They run on the SQL driver's own database handle, without the driver's
+// result layer in between: a look-up is a few microseconds of SQLite and
+// several times that of result records, cached rows and variants around it.
+namespace {
+
+struct SqliteStatement {
+    sqlite3_stmt* stmt = nullptr;
+    SqliteStatement() = default;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement() { sqlite3_finalize(stmt); }
+};
+
+} // namespace
+
 struct Connection::PreparedQueries {
     static constexpr int kMax = 64;
-    std::map<QString, std::unique_ptr<QSqlQuery>> byText;
+    std::map<QString, std::unique_ptr<SqliteStatement>> byText;
     std::map<QString, ParsedStatement> parsed;
 };
 
@@ -227,6 +244,14 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
     return nullptr;
 }
 
+// SQLite's own text and code of the last failure on the handle.
+EDbError SqliteFailure(sqlite3* handle, int rc)
+{
+    const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+    const QString code = QString::number(rc);
+    return EDbError(ClassifyError(Dialect::SQLite, code, text), text, code);
+}
+
 } // namespace
 
 void Connection::EnterReadPass() { ++m_readPassDepth; }
@@ -297,6 +322,10 @@ PResultSet Connection::RunQueryAsIs(const QString& text, const QVector<QVariant>
         return detail::ReadResult(q, m_dialect);
     }
 
+    sqlite3* handle = SqliteHandle(database());
+    if (!handle)
+        throw EDbError(DbErrorKind::Connection, QStringLiteral("La base de datos no está abierta"));
+
     if (!m_prepared)
         m_prepared = std::make_unique<PreparedQueries>();
     auto& byText = m_prepared->byText;
@@ -304,29 +333,84 @@ PResultSet Connection::RunQueryAsIs(const QString& text, const QVector<QVariant>
     if (it == byText.end()) {
         if (static_cast<int>(byText.size()) >= PreparedQueries::kMax)
             byText.clear();
-        auto q = std::make_unique<QSqlQuery>(database());
-        q->setForwardOnly(true);
-        q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!q->prepare(text))
-            Fail(*q);
-        it = byText.emplace(text, std::move(q)).first;
+        auto made = std::make_unique<SqliteStatement>();
+        const QByteArray utf8 = text.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v3(handle, utf8.constData(), static_cast<int>(utf8.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &made->stmt, &tail);
+        if (rc != SQLITE_OK)
+            throw SqliteFailure(handle, rc);
+        if (tail && !QByteArray(tail).trimmed().isEmpty())
+            throw EDbError(DbErrorKind::Syntax, QStringLiteral("Unable to execute multiple statements at a time"));
+        if (!made->stmt) // only a comment
+            return PResultSet{};
+        it = byText.emplace(text, std::move(made)).first;
     }
-    QSqlQuery& q = *it->second;
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec()) {
-        // The failed statement is prepared afresh next time.
-        const std::unique_ptr<QSqlQuery> failed = std::move(it->second);
-        byText.erase(it);
-        Fail(*failed);
-    }
+    PResultSet rows;
+    const std::optional<EDbError> error = RunSqlite(handle, it->second->stmt, values, rows);
+    if (!error)
+        return rows;
+    // The failed statement is prepared afresh next time.
+    byText.erase(it);
+    throw *error;
+}
+
+std::optional<EDbError> Connection::RunSqlite(sqlite3* handle, sqlite3_stmt* stmt, const QVector<QVariant>& values,
+                                              PResultSet& rows)
+{
     // A statement left on a row keeps the database's read lock, even when
     // reading the rows fails.
-    struct Finish {
-        QSqlQuery& q;
-        ~Finish() { q.finish(); }
-    } finish{q};
-    return detail::ReadResult(q, m_dialect);
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset()
+        {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    } reset{stmt};
+    if (sqlite3_bind_parameter_count(stmt) != values.size())
+        return EDbError(DbErrorKind::Other, QStringLiteral("Parameter count mismatch"));
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const int place = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, place);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, place, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt, place, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, place, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, place, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString t = v.toString();
+                rc = sqlite3_bind_text16(stmt, place, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return SqliteFailure(handle, rc);
+    }
+    const int rc = detail::ReadSqliteRows(stmt, rows);
+    if (rc != SQLITE_DONE)
+        return SqliteFailure(handle, rc);
+    return std::nullopt;
 }
 
 int Connection::RunStatement(const QString& text, const QVector<QVariant>& values)

@@ -215,28 +215,50 @@ PColumnDef ColumnFromDeclaredType(const QString& name, const QString& declared)
     return c;
 }
 
+namespace {
+
+// The column of an SQLite statement by its declared type (empty for
+// expressions); a handful of declared types recur in every statement.
+PColumnDef SqliteColumn(sqlite3_stmt* stmt, int i)
+{
+    thread_local QHash<QByteArray, PColumnDef> byDeclared;
+    const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+    const QByteArray key = decl ? QByteArray::fromRawData(decl, qstrlen(decl)) : QByteArray();
+    auto it = byDeclared.constFind(key);
+    if (it == byDeclared.cend()) {
+        if (byDeclared.size() >= 256)
+            byDeclared.clear();
+        it = byDeclared.insert(QByteArray(key.constData(), key.size()),
+                               ColumnFromDeclaredType(QString(), decl ? QString::fromUtf8(decl) : QString()));
+    }
+    return *it;
+}
+
+// Columns without a declared type take the type of their values once all rows are in.
+void TypeUndeclaredColumns(PResultSet& rs)
+{
+    for (int i = 0; i < rs.columns.size(); ++i) {
+        if (rs.columns[i].type != PFieldType::Unknown)
+            continue;
+        rs.columns[i].type = TypeFromValues(rs.rows, i);
+        for (auto& row : rs.rows)
+            if (!rtl::VarIsNull(row[i]))
+                row[i] = Convert(row[i], rs.columns[i]);
+    }
+}
+
+} // namespace
+
 PResultSet ReadResult(QSqlQuery& query, Dialect dialect)
 {
     PResultSet rs;
     const QSqlRecord record = query.record();
     const int count = record.count();
     if (dialect == Dialect::SQLite) {
-        // A handful of declared types recur in every statement; they are read
-        // as the statement gives them (empty for expressions).
-        thread_local QHash<QByteArray, PColumnDef> byDeclared;
         sqlite3_stmt* stmt = SqliteStatement(query);
         rs.columns.reserve(count);
         for (int i = 0; i < count; ++i) {
-            const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-            const QByteArray key = decl ? QByteArray::fromRawData(decl, qstrlen(decl)) : QByteArray();
-            auto it = byDeclared.constFind(key);
-            if (it == byDeclared.cend()) {
-                if (byDeclared.size() >= 256)
-                    byDeclared.clear();
-                it = byDeclared.insert(QByteArray(key.constData(), key.size()),
-                                       ColumnFromDeclaredType(QString(), decl ? QString::fromUtf8(decl) : QString()));
-            }
-            PColumnDef c = *it;
+            PColumnDef c = SqliteColumn(stmt, i);
             c.name = record.fieldName(i);
             rs.columns << c;
         }
@@ -257,15 +279,61 @@ PResultSet ReadResult(QSqlQuery& query, Dialect dialect)
         }
         rs.rows << row;
     }
-    for (int i = 0; i < count; ++i) {
-        if (rs.columns[i].type != PFieldType::Unknown)
-            continue;
-        rs.columns[i].type = TypeFromValues(rs.rows, i);
-        for (auto& row : rs.rows)
-            if (!rtl::VarIsNull(row[i]))
-                row[i] = Convert(row[i], rs.columns[i]);
-    }
+    TypeUndeclaredColumns(rs);
     return rs;
+}
+
+int ReadSqliteRows(sqlite3_stmt* stmt, PResultSet& rs)
+{
+    // The first step comes before the columns: a statement prepared before a
+    // change of its tables is prepared again there, with the columns they have now.
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return rc;
+    const int count = sqlite3_column_count(stmt);
+    rs.columns.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PColumnDef c = SqliteColumn(stmt, i);
+        // Named as the SQL driver names them: without double quotes.
+        c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        c.name.remove(QLatin1Char('"'));
+        rs.columns << c;
+    }
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+        QVector<rtl::Variant> row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            // The values the SQL driver gives for each storage class.
+            QVariant raw;
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_NULL:
+                row << rtl::Null();
+                continue;
+            case SQLITE_INTEGER:
+                raw = static_cast<qlonglong>(sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                raw = sqlite3_column_double(stmt, i);
+                break;
+            case SQLITE_BLOB: {
+                const char* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                raw = QByteArray(data, sqlite3_column_bytes(stmt, i));
+                break;
+            }
+            default: {
+                const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt, i));
+                raw = QString(reinterpret_cast<const QChar*>(text),
+                              static_cast<qsizetype>(sqlite3_column_bytes16(stmt, i) / sizeof(char16_t)));
+                break;
+            }
+            }
+            row << (rs.columns[i].type == PFieldType::Unknown ? raw : Convert(raw, rs.columns[i]));
+        }
+        rs.rows << row;
+    }
+    if (rc == SQLITE_DONE)
+        TypeUndeclaredColumns(rs);
+    return rc;
 }
 
 } // namespace db::detail

@@ -270,6 +270,55 @@ TEST(PreparedQueries, RepeatedQueriesFollowTheDataAndTheSchemaAndLeaveTheFileToW
     EXPECT_EQ(read(1), (QStringList{"A", "D", "1", "1.5"}));
 }
 
+TEST(PreparedQueries, AQueryWithValuesReadsAsOneWithoutThem)
+{
+    // Queries with values run prepared on the database handle, those without
+    // through the SQL driver: both give the same columns, types and values.
+    db::Connection conn(db::ConnectionProfile::SQLite(QStringLiteral(":memory:")));
+    conn.ExecuteScript(QStringLiteral(
+        "CREATE TABLE T (K INTEGER, I INTEGER, R REAL, S VARCHAR(10), C CHAR(4), D DATETIME, B BLOB, F SMALLINT);"
+        "INSERT INTO T VALUES (1, 7, 2.5, 'seis', 'ab  ', '2026-12-31 08:30:00', x'00ff', 3);"
+        "INSERT INTO T VALUES (1, NULL, 3, 5, NULL, NULL, 'texto', 2.5);"
+        "INSERT INTO T VALUES (1, 4000000000, -0.125, 'ñandú', 'x', '2026-01-02', NULL, NULL)"));
+    const QString select = QStringLiteral(
+        "SELECT T.I, \"R\", S AS \"Alias\", C, D, B, F, I + 1 AS SUMA, 'lit' AS L, R * 2 AS DOBLE, NULL AS NADA "
+        "FROM T WHERE K = ");
+    const PResultSet driver = conn.Fetch({}, select + QStringLiteral("1 ORDER BY ROWID"), {});
+    const PResultSet prepared =
+        conn.Fetch({}, select + QStringLiteral(":K ORDER BY ROWID"), {P(QStringLiteral("K"), 1)});
+    ASSERT_EQ(prepared.columns.size(), driver.columns.size());
+    for (int i = 0; i < driver.columns.size(); ++i) {
+        SCOPED_TRACE(driver.columns[i].name.toStdString());
+        EXPECT_EQ(prepared.columns[i].name, driver.columns[i].name);
+        EXPECT_EQ(prepared.columns[i].type, driver.columns[i].type);
+        EXPECT_EQ(prepared.columns[i].size, driver.columns[i].size);
+    }
+    ASSERT_EQ(prepared.rows.size(), 3);
+    ASSERT_EQ(driver.rows.size(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < driver.columns.size(); ++i) {
+            SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(r).arg(driver.columns[i].name).toStdString());
+            const rtl::Variant& a = prepared.rows[r][i];
+            const rtl::Variant& b = driver.rows[r][i];
+            EXPECT_EQ(a.typeId(), b.typeId());
+            EXPECT_EQ(rtl::VarIsNull(a), rtl::VarIsNull(b));
+            EXPECT_EQ(a, b);
+        }
+    EXPECT_EQ(prepared.rows[0][2].toString(), "seis");
+    EXPECT_EQ(prepared.rows[2][2].toString(), QString::fromUtf8("ñandú"));
+
+    // What SQLite refuses comes with its own text and kind, as through the driver.
+    try {
+        conn.Fetch({}, QStringLiteral("SELECT NADA FROM T WHERE K = :K"), {P(QStringLiteral("K"), 1)});
+        ADD_FAILURE() << "an unknown column was read";
+    } catch (const db::EDbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::ObjectNotFound);
+        EXPECT_EQ(e.message(), "no such column: NADA");
+    }
+    EXPECT_THROW(conn.Fetch({}, QStringLiteral("SELECT 1 WHERE 1 = :K; SELECT 2"), {P(QStringLiteral("K"), 1)}),
+                 db::EDbError);
+}
+
 // Two connections to one SQLite file holding T (1, 'uno').
 struct TwoConnections {
     QTemporaryDir dir;

@@ -4,12 +4,15 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
+#include <optional>
 #include "data/rowsource.h"
 #include "db/dialect.h"
 #include "db/errors.h"
 #include "rtl/variant.h"
 
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -65,6 +68,9 @@ private:
     void StartReadTransaction();
     void EndReadTransaction(bool commit);
     PResultSet RunQueryAsIs(const QString& text, const QVector<QVariant>& values);
+    // Binds and reads a prepared SQLite statement; the failure, if any.
+    std::optional<EDbError> RunSqlite(sqlite3* handle, sqlite3_stmt* stmt, const QVector<QVariant>& values,
+                                      PResultSet& rows);
     void Begin();
     void Commit();
     void Rollback();
