@@ -64,17 +64,13 @@ template <class Ligar>
 bool Reabrir(PClientDataSet& consulta, Ligar ligar, PRowSource* catalogo = nullptr) {
     consulta.Close();
     ligar(consulta.Params());
-    if (!catalogo) {
-        consulta.Open();
-        return !consulta.IsEmpty();
-    }
-    PRowSource* const propio = consulta.RemoteServer();
     struct Devolver {
         PClientDataSet& ds;
         PRowSource* servidor;
         ~Devolver() { ds.SetRemoteServer(servidor); }
-    } devolver{consulta, propio};
-    consulta.SetRemoteServer(catalogo);
+    } devolver{consulta, consulta.RemoteServer()};
+    if (catalogo)
+        consulta.SetRemoteServer(catalogo);
     consulta.Open();
     return !consulta.IsEmpty();
 }

@@ -229,10 +229,6 @@ bool Run(QSqlQuery& q, const QString& text, const QVector<QVariant>& values)
     return q.exec();
 }
 
-} // namespace
-
-namespace {
-
 // A read transaction is renewed once older than this (milliseconds).
 constexpr qint64 kReadTransactionAge = 100;
 
