@@ -66,6 +66,15 @@ DriverInfo DriverFor(const QString& driver)
     throw EDbError(DbErrorKind::Connection, QStringLiteral("Controlador de base de datos desconocido: \"%1\"").arg(driver));
 }
 
+// The SQLite handle under an open database of the SQL driver, or null.
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(handle.constData());
+    return nullptr;
+}
+
 } // namespace
 
 QString ConnectionProfile::toString() const
@@ -145,6 +154,8 @@ Connection::Connection(ConnectionProfile profile) : m_profile(std::move(profile)
             QSqlDatabase::removeDatabase(m_name);
             throw error;
         }
+        if (m_dialect == Dialect::SQLite)
+            m_sqlite = SqliteHandle(db);
     }
 }
 
@@ -232,12 +243,14 @@ bool Run(QSqlQuery& q, const QString& text, const QVector<QVariant>& values)
 // A read transaction is renewed once older than this (milliseconds).
 constexpr qint64 kReadTransactionAge = 100;
 
-sqlite3* SqliteHandle(const QSqlDatabase& db)
+// Commits; a commit the database refuses is rolled back and thrown.
+void CommitOrThrow(QSqlDatabase db, Dialect dialect)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(handle.constData());
-    return nullptr;
+    if (db.commit())
+        return;
+    const EDbError error = ToDbError(dialect, db.lastError());
+    db.rollback();
+    throw error;
 }
 
 // SQLite's own text and code of the last failure on the handle.
@@ -295,14 +308,9 @@ PResultSet Connection::RunQuery(const QString& text, const QVector<QVariant>& va
         throw;
     }
     // A statement that wrote keeps nothing waiting for the end of the pass.
-    if (sqlite3* handle = SqliteHandle(database()); handle && sqlite3_txn_state(handle, nullptr) == SQLITE_TXN_WRITE) {
+    if (m_sqlite && sqlite3_txn_state(m_sqlite, nullptr) == SQLITE_TXN_WRITE) {
         m_readTxOpen = false;
-        QSqlDatabase db = database();
-        if (!db.commit()) {
-            const EDbError error = ToDbError(m_dialect, db.lastError());
-            db.rollback();
-            throw error;
-        }
+        CommitOrThrow(database(), m_dialect);
     }
     return rows;
 }
@@ -318,7 +326,7 @@ PResultSet Connection::RunQueryAsIs(const QString& text, const QVector<QVariant>
         return detail::ReadResult(q, m_dialect);
     }
 
-    sqlite3* handle = SqliteHandle(database());
+    sqlite3* const handle = m_sqlite;
     if (!handle)
         throw EDbError(DbErrorKind::Connection, QStringLiteral("La base de datos no está abierta"));
 
@@ -473,11 +481,7 @@ void Connection::Commit()
         m_rollbackOnly = m_aborted = false;
         throw EDbError(DbErrorKind::Other, kAborted);
     }
-    if (!db.commit()) {
-        const EDbError error = ToDbError(m_dialect, db.lastError());
-        db.rollback();
-        throw error;
-    }
+    CommitOrThrow(db, m_dialect);
 }
 
 void Connection::Rollback()

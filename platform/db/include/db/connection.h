@@ -83,6 +83,8 @@ private:
     ConnectionProfile m_profile;
     Dialect m_dialect;
     QString m_name;
+    // The SQL driver's own SQLite handle, kept from the opening; null on other databases.
+    sqlite3* m_sqlite = nullptr;
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
     bool m_aborted = false; // the database already ended the transaction
