@@ -1,16 +1,23 @@
-# zn_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# zn_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest program per folder of tests; every case is registered with CTest.
-# Tests run headless, with the repo's fontconfig and a private root for the
-# suite's mapped Windows paths (each test makes its own under TMPDIR).
+# Tests run headless, with the repo's fontconfig; every program runs on a home
+# and a root for the suite's mapped Windows paths of its own (tests/support).
 function(zn_add_test name)
-  cmake_parse_arguments(ZT "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ZT "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ZT_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ZT_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ZT_LIBS} zn_test_main)
   target_compile_definitions(${name} PRIVATE
     ZN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Tests of a label take its lock: the word processor's ("office") run one at a
+  # time. The labels go before the environment, whose list the discovery splits.
+  set(zn_labels "")
+  if(ZT_LABELS)
+    set(zn_labels LABELS "${ZT_LABELS}" RESOURCE_LOCK "${ZT_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf")
+    PROPERTIES ${zn_labels}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf")
 endfunction()
 
 # zn_add_library(<name> <SHARED|STATIC> SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ...)

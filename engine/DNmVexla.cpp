@@ -1,4 +1,5 @@
 #include "DNmVexla.h"
+#include "Reabrir.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -57,24 +58,6 @@ QString Latin(const char* text) { return QString::fromLatin1(text); }
 // The session company as the look-ups take it.
 int Empresa() { return ApplicationTag(); }
 
-// Every look-up closes its data set, binds the row's values and opens it again;
-// true when it found a row. With `catalogo` (during a walk over the contracts)
-// a catalogue look-up already made in the walk is answered from memory.
-template <class Ligar>
-bool Reabrir(PClientDataSet& consulta, Ligar ligar, PRowSource* catalogo = nullptr) {
-    consulta.Close();
-    ligar(consulta.Params());
-    struct Devolver {
-        PClientDataSet& ds;
-        PRowSource* servidor;
-        ~Devolver() { ds.SetRemoteServer(servidor); }
-    } devolver{consulta, consulta.RemoteServer()};
-    if (catalogo)
-        consulta.SetRemoteServer(catalogo);
-    consulta.Open();
-    return !consulta.IsEmpty();
-}
-
 void Copiar(PDataSet& destino, const QString& campo, const PDataSet& origen, const QString& columna) {
     destino.FieldByName(campo).SetAsString(origen.FieldByName(columna).AsString());
 }
@@ -112,6 +95,12 @@ TDtmNmVexla::TDtmNmVexla(QObject* owner) : QObject(owner) {
     QryNmAcumu->OnCalcFields = [this](PDataSet& ds) { QryNmAcumuCalcFields(ds); };
     CrearBuffersProcesos();
     CrearDatosPlantilla();
+    CrearDatosNombramientos();
+    CrearDatosResoluciones();
+    CrearDatosIncapacidad();
+    CrearDatosReclutamiento();
+    CrearDatosViaticos();
+    CrearDatosCompDesc();
 
     DataModuleCreate(this);
 }

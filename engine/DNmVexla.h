@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include "PelkoReconcile.h"
 #include "data/PClientDataSet.h"
@@ -13,6 +14,7 @@
 #include "data/PMemoRowSource.h"
 #include "rtl/datetime.h"
 #include "rtl/stringlist.h"
+#include "rtl/variant.h"
 
 class PDCOMConnection;
 class TDtmGnEmail;
@@ -126,14 +128,61 @@ private:
     void ArmarSqlAcumulados(const QString& tabla);
     // The walk every process makes over the selected contracts, driving the
     // progress window and stopping between contracts when asked to.
-    void RecorrerContratos(const std::function<void()>& porContrato);
+    // pStMensaje: what the window says while a contract is looked at.
+    void RecorrerContratos(const std::function<void()>& porContrato, const char* pStMensaje = nullptr);
     // QryNmAcumu re-opened on the accruals of the current contract.
     void AbrirAcumulados();
     // ProcHorEx and ProcIndeComp: the accruals of every contract into `buffer`,
-    // one row each made by `agregar`, then the document.
-    void ProcesarAcumulados(PClientDataSet& buffer, const std::function<void()>& agregar);
+    // one row each made by `agregar`, then the document. `alAbrir` runs after
+    // each opening of the accruals, before their rows.
+    void ProcesarAcumulados(PClientDataSet& buffer, const std::function<void()>& agregar,
+                            const std::function<void()>& alAbrir = {});
 public:
     // --- end processes ---
+
+    // --- Compensatory time, holidays and holiday changes ---
+public:
+    // Articles of the compensatory-time resolution (options 1 and 2): one per
+    // pending request, then four closing articles; ordered by NRO_ARTI once run.
+    PClientDataSet* CdsCompe = nullptr;
+    PClientDataSet* QryNmCompe = nullptr;
+    // Holiday periods paid on the pay date and not yet resolved (option 4),
+    // read by identification and first day of enjoyment.
+    PClientDataSet* CdsVacac = nullptr;
+    PClientDataSet* QryNmVacac = nullptr;
+    // The history of one holiday period whose newest approved change is being
+    // resolved (options 5 to 9): the grant first, then the earlier changes.
+    PClientDataSet* CdsAplva = nullptr;
+
+    // Options 1 and 2. Fails with the loader's message before reading any
+    // contract when the template is missing.
+    void ProcCompe();
+    // Option 4.
+    void ProcVacac();
+    // Options 5 to 9; pStTipInte is the kind of change the option resolves:
+    // "A" postponement, "I" interruption, "D" enjoyment (not compared).
+    void ProcAplva(const QString& pStTipInte);
+    void CdsAplvaTIP_INTEValidate(PField& Sender);
+
+    // One column of a write-back statement and the value it takes or is
+    // compared with; the value's kind is the one bound.
+    struct ValorColumna {
+        QString columna;
+        rtl::Variant valor;
+    };
+    // Stores a resolution number in the rows of pStTabla that the keys select
+    // and whose pStCampoNumero is still null, with the audit columns; every
+    // value bound. Fails with "Error Actualizando Resolucion :" + the server's
+    // reason when the server refuses it.
+    void UpdateReso(const QString& pStTabla, const QList<ValorColumna>& pValores,
+                    const QList<ValorColumna>& pLlaves, const QString& pStCampoNumero);
+
+private:
+    void CrearDatosResoluciones();
+    void CrearDatosVacaciones();
+    void CrearDatosAplva();
+public:
+    // --- end compensatory time, holidays and holiday changes ---
 
     // --- Template loader, tag filler and look-ups ---
 public:
@@ -234,6 +283,237 @@ private:
     bool CrearConsultasEspacio();
     bool m_consultasEspacio = CrearConsultasEspacio();
     // --- end workspace look-ups ---
+
+    // --- RTF pictures, tables and list tags ---
+    // The blocks the list tags stand for, built over the buffers they list.
+    // Database values inside them have "\\", "{" and "}" escaped; the fixed
+    // pieces of RTF are written as they are. Every builder walks its data set
+    // from the first row to its end and leaves it there.
+public:
+    // Incapacity buffer (option 16) and appointee buffer (options 17 and 18),
+    // declared here because the list tags read them; their processes fill them.
+    PClientDataSet* CdsNmIncap = nullptr;
+    PClientDataSet* CdsRlNopro = nullptr;
+    // Accruals of a protocol's concepts for the income and deduction tables.
+    PClientDataSet* QryTgLista = nullptr;
+
+    // Header row: borders on every cell, titles bold and centred.
+    static QString FilaTitulosRtf(int pInColumnas, const QList<int>& pBordes, const QStringList& pTitulos);
+    // One data row without a row definition (the header's holds). pStAlineacion
+    // has one letter per column: 'C', 'L', 'R' (an 'R' cell is an amount, "$ #,##0"),
+    // anything else or nothing for no alignment code.
+    static QString FilaDatosRtf(bool pBoNegrita, const QString& pStAlineacion, const QList<rtl::Variant>& pValores);
+
+    // <<hisinca>>: one recital paragraph per CdsNmIncap row; CdsNmIncap becomes the mail list.
+    QString HistoriaIncapacidades(int pInCodEmpr, const QString& pStNroCont, double pFlCodEmpl);
+    // The recital of CdsNmIncap's current row.
+    QString ParrafoIncapacidad(int pInCodEmpr, const PDataSet& pCds, const QString& pStExpedida);
+    // <<lisempl>>: the incapacities of CdsNmIncap as a table.
+    QString TablaIncapacidades(int pInCodEmpr, const QString& pStNroCont, double pFlCodEmpl);
+    // <<lisemail>>: names and mailboxes of gCdsMail; empty before any list is designated.
+    QString TablaCorreos();
+    // <<proingr>>, <<proegre>>: the accruals of the protocol's concepts in the
+    // period from pStTabla ("NM_PRENO" or "NM_ACUMU") and a bold total row; the
+    // total is left in pDoTotal (zeroed first).
+    QString TablaConceptosProtocolo(int pSmCodEmpr, const QString& pStNroCont, double pFlCodEmpl,
+                                    const QString& pStTipNomi, int pSmCodProt, rtl::TDateTime pDtFecInic,
+                                    rtl::TDateTime pDtFecFina, const QString& pStTitTotal, const QString& pStTabla,
+                                    double& pDoTotal);
+    // <<listdir>>: the dependencies of CdsRlNopro's appointees.
+    QString TablaDirecciones();
+
+    // The picture named by a template field fetched into the per-user folder
+    // (and proved decodable when asked); pStRutaLocal then names the local copy.
+    // An empty field does nothing; a failure leaves pStRutaLocal as it was.
+    void ProcesarImagen(const PField& pCampo, QString& pStRutaLocal, bool pBoValidarImg);
+
+private:
+    bool CrearDatosListas();
+    bool m_datosListas = CrearDatosListas();
+    // --- end RTF pictures, tables and list tags ---
+
+    // --- Final settlement ---
+    // Option 14. With the institution flag: one resolution over every leaver
+    // with income accruals of the definitive-settlement payroll, its concepts,
+    // severance bases and total. Without it: one document per contract, made
+    // into a PDF, uploaded and mailed by the server as the check boxes ask.
+public:
+    // Header, one row per settled contract.
+    PClientDataSet* CdsLiqDe = nullptr;
+    // Accrual sets of one layout: incomes, deductions, contributions, payroll
+    // loans, garnishments (never filled) and refunds.
+    PClientDataSet* CdsAcumIngr = nullptr;
+    PClientDataSet* CdsAcumEgr = nullptr;
+    PClientDataSet* CdsAcumApo = nullptr;
+    PClientDataSet* CdsAcumLib = nullptr;
+    PClientDataSet* CdsAcumEmb = nullptr;
+    PClientDataSet* CdsAcumRei = nullptr;
+    // Severance bases, one row per base concept after merging.
+    PClientDataSet* CdsBaseCes = nullptr;
+    PClientDataSet* QryAcumLiqDe = nullptr;
+    PClientDataSet* QryPerVacas = nullptr;
+    PClientDataSet* QryNmRcedi = nullptr;
+    PClientDataSet* QryNmBases = nullptr;
+    PClientDataSet* QryConCes = nullptr;
+    PClientDataSet* QryNmProto = nullptr;
+
+    void ProcLiqDe();
+    void ProcLiqDeEst();
+
+    // "Enviar Correo": where the results of the mails are written.
+    static QString RutaResultadoCorreo();
+    // "Enviar Correo" without "Generar PDFs": where the PDFs live until mailed.
+    static QString RutaTemporalPdf();
+
+private:
+    bool CrearDatosLiqDe();
+    bool m_datosLiqDe = CrearDatosLiqDe();
+    void AbrirPeriodosVacaciones(int pSmCodEmpr, const QString& pStNroCont, const QString& pStTipLiqu,
+                                 double pFlCodEmpl);
+    void AbrirAcumLiqDe(PClientDataSet& pQry, const QString& pStTipNomi, const QString& pStTipConc,
+                        const QString& pStCondicion);
+    // Every row of QryAcumLiqDe into pCds for the current contract.
+    void CopiarAcumLiqDe(PClientDataSet& pCds, const QString& pStMensaje);
+    void CargarDescuentosLiqDe();
+    void CargarBasesCesantias();
+    // The header row of the current contract, posted. pBoPeriodos: its holiday
+    // span from QryPerVacas; otherwise from revision to leaving.
+    void AgregarEncabezadoLiqDe(bool pBoPeriodos);
+    // --- end final settlement ---
+
+    // --- Staff-plan appointments and their mail ---
+public:
+    // Position rows of option 3, in front of the row posted before.
+    PClientDataSet* CdsNombr = nullptr;
+    PClientDataSet* QryNomNive = nullptr; // level name by tree, level number and code
+    PClientDataSet* QryDivGrup = nullptr; // organisational unit by its node
+    PClientDataSet* QryGnInfno = nullptr; // the company's mail templates of the program
+
+    // Option 3: one position row and one document per selected staff-plan
+    // position, numbered on from gInSecReso; with "Enviar Correo" each document
+    // is also written as a PDF and mailed to the appointee.
+    void ProcNombr();
+    // The appointee of CdsNombr's current row gets the PDF with the template
+    // pStTipMail's subject and body; a person without a mailbox is noted in
+    // pSlEnviados. Failures of the sender end the run.
+    void EnviarMail(const QString& pStTipMail, const QString& pStAdjunto, rtl::TStringList& pSlEnviados);
+    QString NombreNivelArbol(int pInCodArbo, int pInNumNive, int pInCodNive, const QString& pStIdeArbo);
+    QString NombreDivision(int pInCodArbo, int pInRmtNive, const QString& pStIdeArbo);
+
+    void QryAcPlantCalcFields(PDataSet& dataSet);
+    void QryAcPlantAfterOpen(PDataSet& dataSet);
+    void QryAcPlantAfterClose(PDataSet& dataSet);
+
+private:
+    void CrearDatosNombramientos();
+public:
+    // --- end staff-plan appointments ---
+
+    // --- Teleworking, commissions and enjoyment authorisations ---
+public:
+    // Active teleworking agreements of one contract whose course was taken;
+    // the calculated fields give the address, the mode and the day text.
+    PClientDataSet* QryActelet = nullptr;
+    PClientDataSet* QryGnIteMo = nullptr; // teleworking mode by item code
+    // One row per contract with an agreement, numbered from 1, read by CON_EMPL.
+    PClientDataSet* CdsTelet = nullptr;
+
+    // Option 15. Fails with "No existen empleados que cumplan con la
+    // condición!!" when no selected contract has such an agreement.
+    void ProcTelet();
+    void QryActeletCalcFields(PDataSet& dataSet);
+    // Clears gStDias, which the day text is built in.
+    void QryActeletBeforeScroll(PDataSet& dataSet);
+
+    // Service commissions of one contract wholly within the period, and the
+    // organisational node of one commission.
+    PClientDataSet* QryNmComis = nullptr;
+    PClientDataSet* QryGnAnive = nullptr;
+    // One row per commission, read by its first and last day; TEX_COMI is the
+    // template's body filled for that commission.
+    PClientDataSet* CdsComis = nullptr;
+
+    // Option 13. Fails with "No existen empleados que cumplan con la
+    // condición!!" when no selected contract has a commission in the period.
+    void ProcComis();
+
+private:
+    bool CrearDatosTeletrabajo();
+    bool m_datosTeletrabajo = CrearDatosTeletrabajo();
+    bool CrearDatosComisiones();
+    bool m_datosComisiones = CrearDatosComisiones();
+public:
+    // --- end teleworking, commissions and enjoyment authorisations ---
+
+    // --- Incapacity, recruitment and travel-allowance resolutions ---
+public:
+    // Option 16: the incapacities of one contract that start in the period.
+    PClientDataSet* QryNmIncap = nullptr;
+    // Option 16: one CdsNmIncap row per selected contract with an incapacity
+    // starting in the period, ordered by identification, then one document.
+    void ProcResIncap();
+
+    // Options 17 and 18 read the appointees of one resolution (QryRlNopro, in the
+    // session company). CdsEmplCarr lists those who already hold a career job.
+    PClientDataSet* CdsEmplCarr = nullptr;
+    PClientDataSet* QryDependen = nullptr;
+    PClientDataSet* QryNmEscar = nullptr;
+    PClientDataSet* QryBiRoles = nullptr;
+    PClientDataSet* QryRlDsope = nullptr;
+    PClientDataSet* QryRlEmple = nullptr;
+    // Option 17: one CdsRlNopro row and one document per appointee; every
+    // document lists the appointees made so far.
+    void ProcNombramiento();
+    // Option 18: the taking of office, one document per appointee.
+    void ProcPosesion();
+    // The look-ups answer empty texts (or 0) when nothing is found.
+    void DependenciaVinculacion(int pInCodEmpr, int pInRmtPlan, int pInRmtDepe, QString& pStNomDepe,
+                                QString& pStTipPose);
+    QString NombreRol(int pInCodEmpr, const QString& pStNumRole);
+    int NumeroPuesto(int pInCodEmpr, int pInNumOpec, double pFlCodEmpl);
+    QString CorreoCandidato(int pInCodEmpr, double pFlCodEmpl);
+    // The job of the candidate's active contract of prototype group 1.
+    void CargoCarrera(int pInCodEmpr, double pFlCodEmpl, QString& pStCodCarg, QString& pStNomCarg);
+    void QryRlNoproAfterOpen(PDataSet& dataSet);
+    void QryRlNoproAfterClose(PDataSet& dataSet);
+
+    // Option 10: the travel allowances of one pay date are the rows of the
+    // report; QryBiEmpleViat names requester and traveller, CdsViaticos is the
+    // buffer the document reads (the traveller of QryNmVicap's current row).
+    PClientDataSet* QryBiEmpleViat = nullptr;
+    PClientDataSet* CdsViaticos = nullptr;
+    void ProcViat();
+    void QryNmVicapCalcFields(PDataSet& dataSet);
+    void QryNmVicapAfterOpen(PDataSet& dataSet);
+    void QryNmVicapAfterClose(PDataSet& dataSet);
+
+    // Option 11: the pending compensatory-time requests of the selected
+    // contracts (CdsCompDesc) and the enjoyments already granted of each
+    // (CdsCompDisf), both read by COD_EMPL;SEC_EMPL;SEC_APLA.
+    PClientDataSet* QryComSoli = nullptr;
+    PClientDataSet* QryDiaToma = nullptr;
+    PClientDataSet* QryLugExpe = nullptr;
+    PClientDataSet* CdsCompDesc = nullptr;
+    PClientDataSet* CdsCompDisf = nullptr;
+    void ProcCompDesc();
+
+private:
+    void CrearDatosIncapacidad();
+    void CrearDatosReclutamiento();
+    void CrearDatosViaticos();
+    void CrearDatosCompDesc();
+    // The recognition cited by the enjoyment authorisation: read from step 1
+    // of a request and kept for the requests read after it, in this run and
+    // the next (a request without a recognition cites the last one read).
+    struct ReconocimientoCompDesc {
+        QString nroReso;
+        rtl::Variant fecReso;
+        int diaApla = 0;
+        QString lugExpe;
+    } m_reconocimiento;
+    // ProcNombramiento and ProcPosesion: the walk over the appointees.
+    void ProcesarNombrados(bool pBoNombramiento);
+    // --- end incapacity, recruitment and travel allowances ---
 };
 
 extern TDtmNmVexla* DtmNmVexla;
@@ -243,3 +523,18 @@ extern bool gBoVesk;          // institution flag, read at every company change
 extern bool gBoExisNmPacpe;   // answer of ExisNmPacpe at the workspace's start-up
 extern int gInSecReso;        // sequence of the appointment runs
 extern QString gStTexEnca;    // copy of the template header
+
+// Pictures of the documents (free functions of the engine's unit). Paths take
+// '/' or '\\' as separator.
+// Every occurrence of strStringToReplace (same letter case) in strRTFFile by the
+// RTF picture group of the JPEG or PNG file; a bitmap is converted to a JPEG
+// beside it first. A missing file or another format leaves the text as it is.
+void ReplaceRTFStringWithJPGOrPNGImage(QString& strRTFFile, const QString& strImageFile,
+                                       const QString& strStringToReplace);
+// The server's file into the module's per-user folder, under its bare name; the local path.
+QString RecibeArchivo(const QString& gStNomArchivo);
+// Fails when a .jpg or .png file does not decode; other files pass.
+void ValidarImagen(const QString& pStRuta);
+// Pixel size of a JPEG (pBoPng false) or PNG picture, decoded whole.
+void DimensionesImagen(const QString& pStRuta, bool pBoPng, int& pInAncho, int& pInAlto);
+void ConvertirBmpAJpg(const QString& pStBmp, const QString& pStJpg);

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "DNmVexla.h"
+#include "Reabrir.h"
 #include "parareport/Upararep.h"
 #include "rtl/sysutils.h"
 
@@ -22,20 +23,11 @@ constexpr int kProfundidadMaxima = 64;
 
 QString Latin(const char* text) { return QString::fromLatin1(text); }
 
-// Closed, bound and opened again; true when it found a row.
-template <class Ligar>
-bool Consultar(PClientDataSet& consulta, Ligar ligar) {
-    consulta.Close();
-    ligar(consulta.Params());
-    consulta.Open();
-    return !consulta.IsEmpty();
-}
-
 // An ad-hoc statement on the company and the employee.
 bool ConsultarEmpleado(PClientDataSet& consulta, const char* sql, int empresa, double empleado) {
     consulta.Close();
     consulta.SetCommandText(Latin(sql));
-    return Consultar(consulta, [&](PParams& p) {
+    return Reabrir(consulta, [&](PParams& p) {
         p.ParamByName("PCODEMPR").SetAsInteger(empresa);
         p.ParamByName("PCODEMPL").SetAsFloat(empleado);
     });
@@ -44,7 +36,7 @@ bool ConsultarEmpleado(PClientDataSet& consulta, const char* sql, int empresa, d
 } // namespace
 
 QString TDtmNmVexla::NombreEmpleado(int pSmCodEmpr, const QString& pStTipo, double pFlCodEmpl) {
-    if (!Consultar(*QryBiEmple, [&](PParams& p) {
+    if (!Reabrir(*QryBiEmple, [&](PParams& p) {
             p.ParamByName("P_COD_EMPR").SetAsSmallInt(pSmCodEmpr);
             p.ParamByName("P_COD_EMPL").SetAsFloat(pFlCodEmpl);
         }))
@@ -61,7 +53,7 @@ QString TDtmNmVexla::NombreEmpleado(int pSmCodEmpr, const QString& pStTipo, doub
 }
 
 QString TDtmNmVexla::NombreConcepto(int pSmCodEmpr, int pSmCodConc) {
-    if (!Consultar(*QryNmConce, [&](PParams& p) {
+    if (!Reabrir(*QryNmConce, [&](PParams& p) {
             p.ParamByName("P_COD_EMPR").SetAsSmallInt(pSmCodEmpr);
             p.ParamByName("P_COD_CONC").SetAsSmallInt(pSmCodConc);
         }))
@@ -70,7 +62,7 @@ QString TDtmNmVexla::NombreConcepto(int pSmCodEmpr, int pSmCodConc) {
 }
 
 QString TDtmNmVexla::NombreNivel(int pInRmtNive) {
-    if (!Consultar(*QryNivel, [&](PParams& p) {
+    if (!Reabrir(*QryNivel, [&](PParams& p) {
             p.ParamByName("P_COD_EMPR").SetAsSmallInt(ApplicationTag());
             p.ParamByName("P_RMT_NIVE").SetAsInteger(pInRmtNive);
         }))
@@ -83,7 +75,7 @@ QString TDtmNmVexla::UbicacionNivel(const QString& pStCodEmpr, const QString& pS
     if (pStCodEmpr.isEmpty() || pStCodArbo.isEmpty() || pStIdeArbo.isEmpty())
         return QString();
     // The whole tree once; the walk up from the node is made in memory.
-    Consultar(*QryGnNivel, [&](PParams& p) {
+    Reabrir(*QryGnNivel, [&](PParams& p) {
         p.ParamByName("P_COD_EMPR").SetAsSmallInt(rtl::StrToInt(pStCodEmpr));
         p.ParamByName("P_COD_ARBO").SetAsSmallInt(rtl::StrToInt(pStCodArbo));
         p.ParamByName("P_IDE_ARBO").SetAsString(pStIdeArbo);
@@ -144,7 +136,7 @@ void TDtmNmVexla::NombreGradoCargo(int pInCodEmpr, const QString& pStCodCarg, QS
                                    QString& pStNomCarg) {
     pStGraCarg.clear();
     pStNomCarg.clear();
-    if (!Consultar(*QryBiCargo, [&](PParams& p) {
+    if (!Reabrir(*QryBiCargo, [&](PParams& p) {
             p.ParamByName("P_COD_EMPR").SetAsSmallInt(pInCodEmpr);
             p.ParamByName("P_COD_CARG").SetAsString(pStCodCarg);
         }))
@@ -159,7 +151,7 @@ QString TDtmNmVexla::NombreEntidad(int pInCodEmpr, int pInCodEnti, const QString
     const QString tipo = pStTipInca == QLatin1String("ATR") ? QStringLiteral("ARP") : QStringLiteral("EPS");
     QryTemporal->Close();
     QryTemporal->SetCommandText(Latin(kSqlEntidad));
-    if (!Consultar(*QryTemporal, [&](PParams& p) {
+    if (!Reabrir(*QryTemporal, [&](PParams& p) {
             p.ParamByName("PCODEMPR").SetAsInteger(pInCodEmpr);
             p.ParamByName("PCODENTI").SetAsInteger(pInCodEnti);
             p.ParamByName("PCODSUCU").SetAsInteger(0);
@@ -171,7 +163,7 @@ QString TDtmNmVexla::NombreEntidad(int pInCodEmpr, int pInCodEnti, const QString
 
 QString TDtmNmVexla::NombreMunicipio(int pSmCodPais, int pSmCodDpto, int pSmCodMpio) {
     // Municipality 0 is the department's own row.
-    if (!Consultar(*QryGnDivip, [&](PParams& p) {
+    if (!Reabrir(*QryGnDivip, [&](PParams& p) {
             p.ParamByName("P_COD_PAIS").SetAsSmallInt(pSmCodPais);
             p.ParamByName("P_COD_DPTO").SetAsSmallInt(pSmCodDpto);
             p.ParamByName("P_COD_MPIO").SetAsSmallInt(pSmCodMpio);

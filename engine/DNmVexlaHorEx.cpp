@@ -25,20 +25,70 @@ const char* const kTablaAcumulados = "NM_ACUMU";
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The first four fields of both buffers: who the accrual belongs to, with the
-// names the contract driver calculated (cut to the buffer's widths).
-void CopiarEmpleado(PDataSet& b, const PDataSet& acumulado, const PDataSet& contrato) {
-    b.FieldByName(QStringLiteral("COD_EMPL")).SetAsFloat(acumulado.FieldByName(QStringLiteral("COD_EMPL")).AsFloat());
-    b.FieldByName(QStringLiteral("NRO_CONT")).SetAsString(acumulado.FieldByName(QStringLiteral("NRO_CONT")).AsString());
-    b.FieldByName(QStringLiteral("NOM_EMPL")).SetAsString(contrato.FieldByName(QStringLiteral("DtfNmbEmpl")).AsString());
-    b.FieldByName(QStringLiteral("APE_EMPL")).SetAsString(contrato.FieldByName(QStringLiteral("DtfApeEmpl")).AsString());
-}
+// The fields a buffer row is made from, found by name once per opening of
+// the accruals (their fields are made again at each) rather than at every row.
+struct Campos {
+    // The accrual's and the contract's; the buffer's start with b.
+    const PField *codEmpl = nullptr, *nroCont = nullptr, *canAcum = nullptr, *valAcum = nullptr;
+    const PField *nombres = nullptr, *apellidos = nullptr;
+    PField *bCodEmpl = nullptr, *bNroCont = nullptr, *bNomEmpl = nullptr, *bApeEmpl = nullptr;
+    PField *bCanAcum = nullptr, *bValAcum = nullptr;
 
-// The last two fields of both buffers.
-void CopiarMontos(PDataSet& b, const PDataSet& acumulado) {
-    b.FieldByName(QStringLiteral("CAN_ACUM")).SetAsFloat(acumulado.FieldByName(QStringLiteral("CAN_ACUM")).AsFloat());
-    b.FieldByName(QStringLiteral("VAL_ACUM")).SetAsFloat(acumulado.FieldByName(QStringLiteral("VAL_ACUM")).AsFloat());
-}
+    void Ligar(PDataSet& b, const PDataSet& acumulado, const PDataSet& contrato) {
+        codEmpl = &acumulado.FieldByName(QStringLiteral("COD_EMPL"));
+        nroCont = &acumulado.FieldByName(QStringLiteral("NRO_CONT"));
+        canAcum = &acumulado.FieldByName(QStringLiteral("CAN_ACUM"));
+        valAcum = &acumulado.FieldByName(QStringLiteral("VAL_ACUM"));
+        nombres = &contrato.FieldByName(QStringLiteral("DtfNmbEmpl"));
+        apellidos = &contrato.FieldByName(QStringLiteral("DtfApeEmpl"));
+        bCodEmpl = &b.FieldByName(QStringLiteral("COD_EMPL"));
+        bNroCont = &b.FieldByName(QStringLiteral("NRO_CONT"));
+        bNomEmpl = &b.FieldByName(QStringLiteral("NOM_EMPL"));
+        bApeEmpl = &b.FieldByName(QStringLiteral("APE_EMPL"));
+        bCanAcum = &b.FieldByName(QStringLiteral("CAN_ACUM"));
+        bValAcum = &b.FieldByName(QStringLiteral("VAL_ACUM"));
+    }
+
+    // The first four fields of both buffers: who the accrual belongs to, with the
+    // names the contract driver calculated (cut to the buffer's widths).
+    void CopiarEmpleado() const {
+        bCodEmpl->SetAsFloat(codEmpl->AsFloat());
+        bNroCont->SetAsString(nroCont->AsString());
+        bNomEmpl->SetAsString(nombres->AsString());
+        bApeEmpl->SetAsString(apellidos->AsString());
+    }
+
+    // The last two fields of both buffers.
+    void CopiarMontos() const {
+        bCanAcum->SetAsFloat(canAcum->AsFloat());
+        bValAcum->SetAsFloat(valAcum->AsFloat());
+    }
+};
+
+// The overtime buffer's own fields.
+struct CamposHorEx : Campos {
+    const PField *codTnom = nullptr, *grupo = nullptr, *rmtNive = nullptr, *codConc = nullptr, *nomConc = nullptr;
+    const PField *nomTnomContrato = nullptr, *nomNiveContrato = nullptr;
+    PField *bCodTnom = nullptr, *bNomTnom = nullptr, *bRmtNive = nullptr, *bNomNive = nullptr;
+    PField *bCodConc = nullptr, *bNomConc = nullptr;
+
+    void Ligar(PDataSet& b, const PDataSet& acumulado, const PDataSet& contrato) {
+        Campos::Ligar(b, acumulado, contrato);
+        codTnom = &acumulado.FieldByName(QStringLiteral("COD_TNOM"));
+        grupo = &acumulado.FieldByName(QStringLiteral("COD_GPRO"));
+        rmtNive = &acumulado.FieldByName(QStringLiteral("RMT_NIVE"));
+        codConc = &acumulado.FieldByName(QStringLiteral("COD_CONC"));
+        nomConc = &acumulado.FieldByName(QStringLiteral("DtfNmbConc"));
+        nomTnomContrato = &contrato.FieldByName(QStringLiteral("DtfNmbTnom"));
+        nomNiveContrato = &contrato.FieldByName(QStringLiteral("DtfNmbNive"));
+        bCodTnom = &b.FieldByName(QStringLiteral("COD_TNOM"));
+        bNomTnom = &b.FieldByName(QStringLiteral("NOM_TNOM"));
+        bRmtNive = &b.FieldByName(QStringLiteral("RMT_NIVE"));
+        bNomNive = &b.FieldByName(QStringLiteral("NOM_NIVE"));
+        bCodConc = &b.FieldByName(QStringLiteral("COD_CONC"));
+        bNomConc = &b.FieldByName(QStringLiteral("NOM_CONC"));
+    }
+};
 
 } // namespace
 
@@ -102,7 +152,7 @@ void TDtmNmVexla::AbrirAcumulados() {
     q.Open();
 }
 
-void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato) {
+void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato, const char* pStMensaje) {
     TFrmInfoP50& info = *FrmInfoP50;
     PClientDataSet& contratos = *QryNmVexla;
     // The selection grid stays where it is during the walk: following every
@@ -125,13 +175,15 @@ void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato) {
         m_servidor && m_servidor->Connected() ? m_servidor->AppServer().BeginReadPass() : nullptr;
     info.Inicializar(contratos.RecordCount(), true);
     contratos.First();
+    // The contracts stay open for the whole walk: their fields are found once.
+    const PField& codigo = contratos.FieldByName(QStringLiteral("COD_EMPL"));
+    const PField& nombres = contratos.FieldByName(QStringLiteral("DtfNmbEmpl"));
+    const PField& apellidos = contratos.FieldByName(QStringLiteral("DtfApeEmpl"));
     // The stop button is heard while the window processes events, so it takes
     // effect before the next contract, never inside one.
     while (!contratos.Eof() && info.ContinuarProceso()) {
-        info.EmpleadoActual(contratos.FieldByName(QStringLiteral("COD_EMPL")).AsFloat(),
-                            contratos.FieldByName(QStringLiteral("DtfNmbEmpl")).AsString() + QLatin1Char(' ') +
-                                contratos.FieldByName(QStringLiteral("DtfApeEmpl")).AsString());
-        info.MensajeDelProceso(QString::fromLatin1(kValidando));
+        info.EmpleadoActual(codigo.AsFloat(), nombres.AsString() + QLatin1Char(' ') + apellidos.AsString());
+        info.MensajeDelProceso(QString::fromUtf8(pStMensaje ? pStMensaje : kValidando));
         porContrato();
         info.EmpleadoActualTerminado();
         contratos.Next();
@@ -139,20 +191,21 @@ void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato) {
     info.Finalizar();
 }
 
-void TDtmNmVexla::ProcesarAcumulados(PClientDataSet& buffer, const std::function<void()>& agregar) {
-    // A code that is no number refuses the run before anything is read.
-    const int codigoDocumento = rtl::StrToInt(FrmNmVexla->EdtCodDocu->text());
-
+void TDtmNmVexla::ProcesarAcumulados(PClientDataSet& buffer, const std::function<void()>& agregar,
+                                     const std::function<void()>& alAbrir) {
     buffer.EmptyDataSet();
     ArmarSqlAcumulados(QString::fromLatin1(FrmNmVexla->RdGrpTabla->ItemIndex() == 0 ? kTablaPrenomina
                                                                                       : kTablaAcumulados));
     TFrmInfoP50& info = *FrmInfoP50;
+    const QString insertando = QString::fromLatin1(kInsertando);
     RecorrerContratos([&] {
         AbrirAcumulados();
+        if (alAbrir)
+            alAbrir();
         // Open leaves it on its first row (going there again would name its
         // concept once more).
         for (; !QryNmAcumu->Eof(); QryNmAcumu->Next()) {
-            info.MensajeDelProceso(QString::fromLatin1(kInsertando));
+            info.MensajeDelProceso(insertando);
             // In front of the row posted last: the buffer reads in the reverse
             // order of the walk, and the last row made stays current.
             buffer.Insert();
@@ -163,37 +216,43 @@ void TDtmNmVexla::ProcesarAcumulados(PClientDataSet& buffer, const std::function
 
     if (buffer.IsEmpty())
         throw rtl::Exception(Utf8(kSinEmpleados));
-    CargaPlaDocu(codigoDocumento, buffer);
+    // The code is read only now, so a run that found nothing says so whatever
+    // the edit holds; a code that is no number fails here, with the buffer filled.
+    CargaPlaDocu(rtl::StrToInt(FrmNmVexla->EdtCodDocu->text()), buffer);
 }
 
 void TDtmNmVexla::ProcHorEx() {
     PClientDataSet& b = *CdsHorEx;
-    ProcesarAcumulados(b, [&] {
-        const PClientDataSet& contrato = *QryNmVexla;
-        const PClientDataSet& acumulado = *QryNmAcumu;
-        CopiarEmpleado(b, acumulado, contrato);
-        b.FieldByName(QStringLiteral("COD_TNOM")).SetAsInteger(acumulado.FieldByName(QStringLiteral("COD_TNOM")).AsInteger());
-        // Only the contracts of group 1 carry their payroll class behind the group
-        // name; a missing group counts as none.
-        const PField& grupo = acumulado.FieldByName(QStringLiteral("COD_GPRO"));
-        b.FieldByName(QStringLiteral("NOM_TNOM")).SetAsString(
-            !grupo.IsNull() && grupo.AsInteger() == 1
-                ? gStNomGprot + QStringLiteral(" (") + contrato.FieldByName(QStringLiteral("DtfNmbTnom")).AsString() +
-                      QLatin1Char(')')
-                : gStNomGprot);
-        b.FieldByName(QStringLiteral("RMT_NIVE")).SetAsInteger(acumulado.FieldByName(QStringLiteral("RMT_NIVE")).AsInteger());
-        // The level shown is the contract's, not the accrual's.
-        b.FieldByName(QStringLiteral("NOM_NIVE")).SetAsString(contrato.FieldByName(QStringLiteral("DtfNmbNive")).AsString());
-        b.FieldByName(QStringLiteral("COD_CONC")).SetAsInteger(acumulado.FieldByName(QStringLiteral("COD_CONC")).AsInteger());
-        b.FieldByName(QStringLiteral("NOM_CONC")).SetAsString(acumulado.FieldByName(QStringLiteral("DtfNmbConc")).AsString());
-        CopiarMontos(b, acumulado);
-    });
+    CamposHorEx f;
+    ProcesarAcumulados(
+        b,
+        [&] {
+            f.CopiarEmpleado();
+            f.bCodTnom->SetAsInteger(f.codTnom->AsInteger());
+            // Only the contracts of group 1 carry their payroll class behind the group
+            // name; a missing group counts as none.
+            f.bNomTnom->SetAsString(!f.grupo->IsNull() && f.grupo->AsInteger() == 1
+                                        ? gStNomGprot + QStringLiteral(" (") + f.nomTnomContrato->AsString() +
+                                              QLatin1Char(')')
+                                        : gStNomGprot);
+            f.bRmtNive->SetAsInteger(f.rmtNive->AsInteger());
+            // The level shown is the contract's, not the accrual's.
+            f.bNomNive->SetAsString(f.nomNiveContrato->AsString());
+            f.bCodConc->SetAsInteger(f.codConc->AsInteger());
+            f.bNomConc->SetAsString(f.nomConc->AsString());
+            f.CopiarMontos();
+        },
+        [&] { f.Ligar(b, *QryNmAcumu, *QryNmVexla); });
 }
 
 void TDtmNmVexla::ProcIndeComp() {
     PClientDataSet& b = *CdsIndeComp;
-    ProcesarAcumulados(b, [&] {
-        CopiarEmpleado(b, *QryNmAcumu, *QryNmVexla);
-        CopiarMontos(b, *QryNmAcumu);
-    });
+    Campos f;
+    ProcesarAcumulados(
+        b,
+        [&] {
+            f.CopiarEmpleado();
+            f.CopiarMontos();
+        },
+        [&] { f.Ligar(b, *QryNmAcumu, *QryNmVexla); });
 }

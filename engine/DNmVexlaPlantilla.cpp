@@ -10,6 +10,7 @@
 #include "UNmVexla.h"
 #include "os/files.h"
 #include "parareport/Upararep.h"
+#include "report/Template.h"
 #include "rtl/exceptions.h"
 
 namespace {
@@ -69,10 +70,9 @@ bool ArchivosOCorreo() {
 // The user opens the annex for a run; until then the control is empty.
 bool HayAnexo() { return FrmNmVexla && !FrmNmVexla->Anexos->document()->isEmpty(); }
 
-QByteArray LeerArchivo(const QString& path) {
-    const auto file = os::OpenExclusive(path, os::OpenMode::Read);
-    return file->readAll();
-}
+// The footer picture as the report will print it: a regular file within the
+// reports' size limit, read under the exclusive lock.
+QByteArray LeerArchivo(const QString& path) { return os::ReadRegularFile(path, report::kMaxPictureBytes, true); }
 
 } // namespace
 
@@ -115,7 +115,25 @@ void TDtmNmVexla::CrearDatosPlantilla() {
     QryGnNivel = NuevaConsulta("QryGnNivel", Latin(kSqlGnNivel));
     QryGnDivip = NuevaConsulta("QryGnDivip", Latin(kSqlGnDivip));
     QryTemporal = NuevaConsulta("QryTemporal");
+    // The holiday-change requests: the tags of the request being resolved read
+    // these fields, also before any run has opened it (closed, they read empty).
     QryNmAplva = NuevaConsulta("QryNmAplva");
+    const struct {
+        const char* nombre;
+        PFieldType tipo;
+        int largo;
+    } solicitud[] = {
+        {"COD_EMPR", T::SmallInt, 0}, {"COD_EMPL", T::Float, 0},     {"NRO_CONT", T::String, 12},
+        {"SEC_EMPL", T::SmallInt, 0}, {"SEC_APLA", T::SmallInt, 0},  {"FEC_APLA", T::DateTime, 0},
+        {"TIP_INTE", T::String, 1},   {"IND_REAN", T::String, 1},    {"DIA_APLA", T::Float, 0},
+        {"FEC_DISD", T::DateTime, 0}, {"FEC_DISH", T::DateTime, 0},  {"DIA_TOMA", T::Float, 0},
+        {"NRO_RESO", T::String, 10},  {"FEC_RESO", T::DateTime, 0},  {"OBS_ERVA", T::Memo, 0},
+        {"COD_RESP", T::Float, 0},    {"FEC_DIS1", T::DateTime, 0},  {"FEC_DIS2", T::DateTime, 0},
+        {"FEC_CAU1", T::DateTime, 0}, {"FEC_CAU2", T::DateTime, 0},  {"DIA_ACUM", T::Float, 0},
+        {"VAC_NRES", T::String, 12},  {"VAC_FRES", T::DateTime, 0},  {"EST_PRVA", T::String, 1},
+    };
+    for (const auto& f : solicitud)
+        QryNmAplva->AddField(Latin(f.nombre), f.tipo, f.largo);
 }
 
 void TDtmNmVexla::CargaPlaDocu(int pInCodDocu, PDataSet& pCds) {

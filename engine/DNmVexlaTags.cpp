@@ -7,6 +7,9 @@
 // whatever look-up or query that takes) only when its tag stands in the text
 // in lower case; it then replaces every occurrence in any letter case.
 //
+// Values go in with the characters RTF reads as syntax escaped; the blocks of
+// the list tags and the signature picture are RTF themselves and go in as built.
+//
 // Templates are long RTF texts, so the text is cut once into plain runs and
 // tag occurrences, and each entry touches only its own occurrences; inserted
 // values are searched for later tags where they land, together with the few
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "DNmVexla.h"
+#include "FormatosDocumento.h"
 #include "MontoEscrito.h"
 #include "UGnLibre.h"
 #include "UNmVexla.h"
@@ -43,13 +47,12 @@ const char* const kEntidadBanco = "BAN";
 
 const char* const kTablaPrenomina = "NM_PRENO";
 const char* const kTablaAcumulados = "NM_ACUMU";
+const char* const kTotalDevengados = "TOTAL DEVENGADOS";
+const char* const kTotalDeducciones = "TOTAL DEDUCCIONES";
+const char* const kNominaConceptos = "D";
 
 // Counts of days are written as an amount whose currency word is cut off.
 const char* const kPalabraMoneda = " PESOS";
-
-const char* const kFormatoMiles = "#,##0";
-const char* const kFormatoMoneda = " #,##0";
-const char* const kFormatoFechaPalabras = "dd \"de\" mmmm \"de\" yyyy";
 
 const char* const kMeses[12] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
                                 "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
@@ -75,15 +78,12 @@ PField& Buffer(Relleno& r, const char* campo) { return r.buffer.FieldByName(Lati
 PField& Contrato(Relleno& r, const char* campo) { return r.motor.QryNmVexla->FieldByName(Latin(campo)); }
 PField& Solicitud(Relleno& r, const char* campo) { return r.motor.QryNmAplva->FieldByName(Latin(campo)); }
 
-QString Miles(double valor) { return rtl::FormatFloat(Latin(kFormatoMiles), valor); }
-
-QString Moneda(double valor) {
-    return rtl::FormatSettings().CurrencyString + rtl::FormatFloat(Latin(kFormatoMoneda), valor);
-}
+using formatos::FechaPalabras;
+using formatos::Miles;
+using formatos::Moneda;
 
 QString FechaCorta(rtl::TDateTime fecha) { return rtl::FormatDateTime(rtl::FormatSettings().ShortDateFormat, fecha); }
 QString FechaLarga(rtl::TDateTime fecha) { return rtl::FormatDateTime(rtl::FormatSettings().LongDateFormat, fecha); }
-QString FechaPalabras(rtl::TDateTime fecha) { return rtl::FormatDateTime(Latin(kFormatoFechaPalabras), fecha); }
 QString Mes(rtl::TDateTime fecha) { return UGnLibre::NombreMes(UGnLibre::Month(fecha), QLatin1Char('C')); }
 QString Numero(int valor) { return QString::number(valor); }
 
@@ -103,7 +103,6 @@ enum class De {
     Solicitud,  // a field of the holiday request being resolved
     Calculo,    // a value of its own
     Paso,       // no tag: a step that runs at this place on every call
-    Pendiente,  // filled by a builder the engine does not have yet: stays
 };
 
 enum class Como {
@@ -121,6 +120,10 @@ struct Entrada {
     const char* campo = nullptr;
     Como como = Como::Texto;
     Calculo calculo = nullptr;
+    // A block of RTF: inserted as built, not escaped.
+    bool rtf = false;
+    // Replaced only where written exactly as the pattern, in lower case.
+    bool exacta = false;
 };
 
 constexpr Entrada DelBuffer(const char* patron, const char* campo, Como como = Como::Texto) {
@@ -134,7 +137,13 @@ constexpr Entrada Calculado(const char* patron, Calculo calculo) {
     return {patron, De::Calculo, nullptr, Como::Texto, calculo};
 }
 constexpr Entrada Paso(Calculo calculo) { return {nullptr, De::Paso, nullptr, Como::Texto, calculo}; }
-constexpr Entrada Pendiente(const char* patron) { return {patron, De::Pendiente}; }
+constexpr Entrada Bloque(const char* patron, Calculo calculo) {
+    return {patron, De::Calculo, nullptr, Como::Texto, calculo, true};
+}
+// The picture function matches its placeholder in the letter case given.
+constexpr Entrada Imagen(const char* patron, Calculo calculo) {
+    return {patron, De::Calculo, nullptr, Como::Texto, calculo, true, true};
+}
 
 // Job and location read the buffer's row in buffer mode and the contract otherwise.
 Valor CampoSegunModo(Relleno& r, const char* campoBuffer, const char* campoContrato) {
@@ -214,13 +223,40 @@ Valor FechaContrato(Relleno& r, const char* campo, bool enLetras) {
     return enLetras ? r.motor.FechaEnLetras(f.AsDateTime()) : f.AsString();
 }
 
-// The names of the person responsible for the holiday request.
+// The names of the person responsible for the holiday request; before a
+// holiday-change run there is no request, and no one to look up.
 Valor Responsable(Relleno& r, const char* tipo) {
+    if (!r.motor.QryNmAplva->Active())
+        return QString();
     return r.motor.NombreEmpleado(ApplicationTag(), Latin(tipo), Solicitud(r, "COD_RESP").AsFloat());
 }
 
 rtl::TDateTime MesSiguientePago(const TDtmNmVexla& m) {
     return UGnLibre::SumaAFecha(1, QLatin1Char('M'), m.gDtFecPago, false);
+}
+
+// The income or deduction table of the open template's protocol for the
+// current contract; its total stays in `total`.
+Valor TablaConceptos(Relleno& r, const char* protocolo, const char* titulo, double& total) {
+    TDtmNmVexla& m = r.motor;
+    return m.TablaConceptosProtocolo(m.gSmCodEmpr, Contrato(r, "NRO_CONT").AsString(),
+                                     Contrato(r, "COD_EMPL").AsFloat(), Latin(kNominaConceptos),
+                                     m.QryNmPacad->FieldByName(Latin(protocolo)).AsInteger(), m.gDtFecInic,
+                                     m.gDtFecFina, Latin(titulo), r.tablaAcumulados, total);
+}
+
+// The picture group of the local signature picture; the tag stays without a
+// local picture, without its file, or when the picture is of another format.
+Valor FirmaEmbebida(Relleno& r) {
+    const QString& ruta = r.motor.gStRutaLocalImgFirm;
+    if (ruta.isEmpty())
+        return std::nullopt;
+    const QString tag = QStringLiteral("<<imgfirm>>");
+    QString grupo = tag;
+    ReplaceRTFStringWithJPGOrPNGImage(grupo, ruta, tag);
+    if (grupo == tag)
+        return std::nullopt;
+    return grupo;
 }
 
 const Entrada kVocabulario[] = {
@@ -325,22 +361,28 @@ const Entrada kVocabulario[] = {
     DelBuffer("<<diainca>>", "NUM_DIAS"),
     DelBuffer("<<numinca>>", "NUM_DIAS"),
     DelBuffer("<<boxmail>>", "BOX_MAIL"),
-    // The incapacity history table comes with the RTF list builders.
-    Pendiente("<<hisinca>>"),
+    Bloque("<<hisinca>>",
+           [](Relleno& r) -> Valor {
+               return r.motor.HistoriaIncapacidades(ApplicationTag(), Buffer(r, "NRO_CONT").AsString(),
+                                                    Buffer(r, "COD_EMPL").AsFloat());
+           }),
     // The blank in front belongs to the pattern and goes with the tag.
     Calculado(" <<entinca>>",
               [](Relleno& r) -> Valor {
                   return r.motor.NombreEntidad(ApplicationTag(), Buffer(r, "COD_ENTI").AsInteger(),
                                                Buffer(r, "TIP_INCA").AsString());
               }),
-    // The incapacity, mail and address tables come with the RTF list builders.
-    Pendiente("<<lisempl>>"),
-    Pendiente("<<lisemail>>"),
+    Bloque("<<lisempl>>",
+           [](Relleno& r) -> Valor {
+               return r.motor.TablaIncapacidades(ApplicationTag(), Buffer(r, "NRO_CONT").AsString(),
+                                                 Buffer(r, "COD_EMPL").AsFloat());
+           }),
+    Bloque("<<lisemail>>", [](Relleno& r) -> Valor { return r.motor.TablaCorreos(); }),
     DelBuffer("<<numrole>>", "NUM_ROLE"),
     DelBuffer("<<nomrole>>", "NOM_ROLE"),
     DelBuffer("<<tippose>>", "TIP_POSE"),
     DelBuffer("<<ubicaci>>", "NOM_DEPE"),
-    Pendiente("<<listdir>>"),
+    Bloque("<<listdir>>", [](Relleno& r) -> Valor { return r.motor.TablaDirecciones(); }),
     Calculado("<<bansent>>", [](Relleno& r) { return Cuenta(r, "NOM_ENTI"); }),
     Calculado("<<cuebanc>>", [](Relleno& r) { return Cuenta(r, "NRO_CUEN"); }),
     Calculado("<<tcueban>>", [](Relleno& r) { return Cuenta(r, "CLA_CUEN"); }),
@@ -361,14 +403,23 @@ const Entrada kVocabulario[] = {
         TablaDeAcumulados(r);
         return std::nullopt;
     }),
-    // The income and deduction tables of the template's protocols, built over
-    // r.tablaAcumulados, and the net pay from their totals, come with the RTF
-    // list builders; so does the signature picture, embedded from
-    // gStRutaLocalImgFirm.
-    Pendiente("<<proingr>>"),
-    Pendiente("<<proegre>>"),
-    Pendiente("<<netopag>>"),
-    Pendiente("<<imgfirm>>"),
+    Bloque("<<proingr>>",
+           [](Relleno& r) -> Valor {
+               return TablaConceptos(r, "PRO_INGR", kTotalDevengados, r.motor.gDoTotalIngreso);
+           }),
+    Bloque("<<proegre>>",
+           [](Relleno& r) -> Valor {
+               return TablaConceptos(r, "PRO_EGRE", kTotalDeducciones, r.motor.gDoTotalEgresos);
+           }),
+    // From the totals the concept tables left, in this text or an earlier one.
+    Calculado("<<netopag>>",
+              [](Relleno& r) -> Valor {
+                  const TDtmNmVexla& m = r.motor;
+                  if (m.gDoTotalIngreso <= 0)
+                      return std::nullopt;
+                  return Moneda(m.gDoTotalIngreso - m.gDoTotalEgresos);
+              }),
+    Imagen("<<imgfirm>>", FirmaEmbebida),
     Calculado("<<suebasi>>", [](Relleno& r) -> Valor { return Moneda(Contrato(r, "SUE_BASI").AsFloat()); }),
     Calculado("<<fcingrc>>", [](Relleno& r) { return FechaContrato(r, "FEC_INGR", false); }),
     Calculado("<<fcingtx>>", [](Relleno& r) { return FechaContrato(r, "FEC_INGR", true); }),
@@ -407,8 +458,6 @@ Valor ValorDe(const Entrada& e, Relleno& r) {
     case De::Calculo:
     case De::Paso:
         return e.calculo(r);
-    case De::Pendiente:
-        break;
     }
     return std::nullopt;
 }
@@ -458,13 +507,16 @@ public:
     // The presence test is the only one that minds the letter case.
     bool Presente(int entrada) const { return m_exactas[entrada] > 0; }
 
-    // Every occurrence of the entry, in any letter case, by the value; the value
-    // is not searched for this entry or the ones before it.
-    void Reemplazar(int entrada, const QString& valor) {
+    // Every occurrence of the entry, in any letter case (or only those written
+    // as its pattern), by the value; the value is not searched for this entry
+    // or the ones before it.
+    void Reemplazar(int entrada, const QString& valor, bool soloExactas) {
         const std::vector<Pos> ocurrencias = std::move(m_porEntrada[entrada]);
         m_porEntrada[entrada].clear();
         m_exactas[entrada] = 0;
         for (Pos tag : ocurrencias) {
+            if (soloExactas && tag->texto != Nombres().patrones[entrada])
+                continue;
             QString junto;
             TomarIzquierda(tag, junto);
             junto += valor;
@@ -588,7 +640,7 @@ QString TDtmNmVexla::ReemplazaTags(const QString& pStTexto, PDataSet& pCds, bool
         if (!texto.Presente(i))
             continue;
         if (const Valor valor = ValorDe(e, relleno))
-            texto.Reemplazar(i, *valor);
+            texto.Reemplazar(i, e.rtf ? *valor : formatos::EscaparRtf(*valor), e.exacta);
     }
     return texto.Texto();
 }

@@ -1,6 +1,7 @@
 #include "DReporte.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "UGnLibre.h"
 #include "os/files.h"
 #include "os/paths.h"
+#include "uTqmUtils.h"
 #include "parareport/Upararep.h"
 #include "rtl/exceptions.h"
 #include "rtl/formatsettings.h"
@@ -26,6 +28,9 @@ const char* const kSinReporte = "El reporte de la opción no está disponible en
 
 const char* const kMarco1 = "C:\\Zorvan\\Img\\margen_1.jpg";
 const char* const kMarco2 = "C:\\Zorvan\\Img\\margen_2.jpg";
+// Where the signature pictures live (a bare name from the template).
+const char* const kCarpetaImagenes = "C:\\Zorvan\\Img\\";
+const char* const kCarpetaModulo = "ZNmVexla\\";
 
 // One PDF export serves every report of the set and the preview's export button.
 // Of its settings QPdfWriter takes the document information; the outline, the
@@ -51,6 +56,7 @@ enum Manejo {
     kMarcos = 4,     // frxRptHorExBeforePrint
     kFirma = 8,      // frxRptNombBeforePrint
     kFuncionEnca = 16, // the function Encabezado
+    kArticulos = 32,   // the settlement's article counter and set totals
 };
 
 struct EntradaCatalogo {
@@ -69,8 +75,8 @@ const EntradaCatalogo kCatalogo[] = {
     {"frxRptViaticos", kVariables},
     {"frxRptCompDesc", kParrafo},
     {"frxRptIndeComp", kVariables},
-    {"frxRptComis", kVariables},
-    {"frxRptLiqDe", kVariables},
+    {"frxRptComis", kVariables | kArticulos},
+    {"frxRptLiqDe", kVariables | kArticulos},
     {"frxRptLiqdeEst", kVariables | kFuncionEnca},
     {"frxResTelet", kVariables | kMarcos},
     {"frxResolIncap", kVariables | kMarcos},
@@ -165,6 +171,12 @@ TDtmReporte::TDtmReporte(QObject* owner) : QObject(owner) {
             m_reportes.insert(rpt->objectName(), rpt);
     frxRptHorEx = Componente(QStringLiteral("frxRptHorEx"));
     frxRptIndeComp = Componente(QStringLiteral("frxRptIndeComp"));
+    frxRptLiqDe = Componente(QStringLiteral("frxRptLiqDe"));
+    frxRptLiqdeEst = Componente(QStringLiteral("frxRptLiqdeEst"));
+    frxRptComp1 = Componente(QStringLiteral("frxRptComp1"));
+    frxRptComp2 = Componente(QStringLiteral("frxRptComp2"));
+    frxRptVacac = Componente(QStringLiteral("frxRptVacac"));
+    frxRptAplva = Componente(QStringLiteral("frxRptAplva"));
 }
 
 TDtmReporte::~TDtmReporte() { TraceFreed(objectName()); }
@@ -198,6 +210,12 @@ TfrxReport* TDtmReporte::Crear(const QString& nombre, int manejo) {
     if (manejo & kFuncionEnca)
         rpt->AddFunction(QStringLiteral("Encabezado"),
                          [this](const QVariantList& a) { return QVariant(Encabezado(rtl::VarToInt(a.value(0)))); });
+    if (manejo & kArticulos) {
+        rpt->AddFunction(QStringLiteral("Articulo"), [this](const QVariantList&) { return QVariant(Articulo()); });
+        rpt->AddFunction(QStringLiteral("TotalLiqDe"), [this](const QVariantList& a) {
+            return QVariant(TotalLiqDe(rtl::VarToStr(a.value(0))));
+        });
+    }
 
     // The templates' own scripts, which the templates call by name.
     rpt->AddFunction(QStringLiteral("CambiarLogos"), [this, rpt](const QVariantList&) {
@@ -209,7 +227,13 @@ TfrxReport* TDtmReporte::Crear(const QString& nombre, int manejo) {
         return QVariant();
     });
 
-    rpt->OnStartReport = [this](report::Report& r) {
+    rpt->OnStartReport = [this, manejo](report::Report& r) {
+        if (manejo & kArticulos)
+            m_articulo = 0;
+        // The first page header reads the first document's row.
+        if (manejo & kFuncionEnca)
+            if (PDataSet* doc = r.DataSet(QStringLiteral("frxDBDtsCdsDocPlan")); doc && doc->Active())
+                doc->First();
         m_marcos = MarcosExisten();
         // A report that knows its page count is made twice; its frame pictures
         // are counted once.
@@ -292,9 +316,7 @@ bool TDtmReporte::frxRptHorExGetValue(const QString& VarName, QVariant& Value) {
 bool TDtmReporte::frxRptCompDescGetValue(const QString& VarName, QVariant& Value) {
     if (VarName == QLatin1String("gStParagra")) {
         QString tipo;
-        if (PDataSet* desc = DtmNmVexla ? DtmNmVexla->findChild<PDataSet*>(QStringLiteral("CdsCompDesc"),
-                                                                           Qt::FindDirectChildrenOnly)
-                                        : nullptr)
+        if (const PDataSet* desc = DtmNmVexla ? DtmNmVexla->CdsCompDesc : nullptr)
             if (desc->Active() && !desc->IsEmpty())
                 tipo = desc->FieldByName(QStringLiteral("NOM_TIPO")).AsString();
         Value = Paragrafo(tipo);
@@ -382,8 +404,43 @@ void TDtmReporte::frxRptNombBeforePrint(report::Report&, report::Component& Obj)
     auto* firma = dynamic_cast<report::ReportObject*>(&Obj);
     if (!firma)
         return;
-    firma->visible = true;
-    firma->picture = Imagen(os::MapPath(DtmNmVexla ? DtmNmVexla->gStImgFirm : QString()), firma->pictureData);
+    const QString nombre = DtmNmVexla ? DtmNmVexla->gStImgFirm.trimmed() : QString();
+    // A template without a signature picture prints none.
+    firma->visible = !nombre.isEmpty();
+    if (nombre.isEmpty())
+        return;
+    firma->picture = Imagen(RutaFirma(nombre), firma->pictureData);
+}
+
+QString TDtmReporte::RutaFirma(const QString& nombre) {
+    // The name comes from the database. A bare file name is looked for in the
+    // per-user folder where pictures fetched from the server land, then in the
+    // suite's picture folder; a suite path must lie in that picture folder.
+    // Anything else reads as a picture that is not there.
+    const QString imagenes = QDir(os::MapPath(QString::fromLatin1(kCarpetaImagenes))).absolutePath();
+    auto ausente = [&] {
+        return rtl::EInOutError(QStringLiteral("No se puede cargar la imagen \"%1\"").arg(nombre));
+    };
+    const bool desnudo = !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\')) &&
+                         !nombre.contains(QLatin1Char(':')) && nombre != QLatin1String(".") &&
+                         nombre != QLatin1String("..");
+    if (desnudo) {
+        const QString usuario =
+            QDir(uTqmUtils::RutaAppDataSuite(QString::fromLatin1(kCarpetaModulo), false)).filePath(nombre);
+        if (QFileInfo(usuario).isFile())
+            return usuario;
+        return QDir(imagenes).filePath(nombre);
+    }
+    QString ruta;
+    try {
+        ruta = os::MapPath(nombre);
+    } catch (const rtl::Exception&) {
+        throw ausente();
+    }
+    // MapPath leaves native and relative paths as they are: those are no suite path.
+    if (ruta == nombre || QFileInfo(ruta).absolutePath() != imagenes)
+        throw ausente();
+    return ruta;
 }
 
 // ---- page header of the per-employee settlement ---------------------------------------
@@ -401,6 +458,38 @@ bool TDtmReporte::Encabezado(int pInPagina) {
     doc.FieldByName(QStringLiteral("ENC_PAGI")).SetAsString(pagina);
     doc.Post();
     return true;
+}
+
+// ---- final settlement -----------------------------------------------------------------
+
+QString TDtmReporte::Articulo() { return QStringLiteral("ARTICULO %1").arg(++m_articulo) + QString::fromUtf8("°."); }
+
+double TDtmReporte::TotalLiqDe(const QString& pStDatos) {
+    TfrxReport* rpt = frxRptLiqDe;
+    PDataSet* encabezado = rpt ? rpt->DataSet(QStringLiteral("frxDBDtsCdsLiqDe")) : nullptr;
+    PDataSet* filas = rpt ? rpt->DataSet(pStDatos) : nullptr;
+    if (!encabezado || !filas || !encabezado->Active() || encabezado->IsEmpty() || !filas->Active())
+        return 0;
+    const char* const llave[] = {"COD_EMPR", "COD_EMPL", "NRO_CONT"};
+    QList<int> columnas;
+    for (const char* c : llave)
+        columnas << filas->Fields().indexOf(&filas->FieldByName(QString::fromLatin1(c)));
+    PField* valor = filas->FindField(QStringLiteral("VAL_ACUM"));
+    if (!valor)
+        valor = &filas->FieldByName(QStringLiteral("VAL_BASE"));
+    const int columnaValor = filas->Fields().indexOf(valor);
+    double total = 0;
+    // Read without moving the set, which the report may be walking.
+    for (int n = 1; n <= filas->RecordCount(); ++n) {
+        const QVector<rtl::Variant> fila = filas->RowValues(n);
+        bool propia = true;
+        for (int i = 0; i < columnas.size() && propia; ++i)
+            propia = rtl::VarEquals(fila.value(columnas[i]),
+                                    encabezado->FieldByName(QString::fromLatin1(llave[i])).Value());
+        if (propia)
+            total += rtl::VarToFloat(fila.value(columnaValor));
+    }
+    return total;
 }
 
 // ---- the run command --------------------------------------------------------------------
@@ -422,8 +511,39 @@ TfrxReport& TDtmReporte::Preparar(QObject* reporte) {
 
 void TDtmReporte::Previsualizar(QObject* reporte) { Preparar(reporte).ShowPreview(FrmNmVexla); }
 
-void TDtmReporte::Imprimir(QObject* reporte) { Preparar(reporte).Print(FrmNmVexla, true); }
+namespace {
+// Printing and PDF need only the pages, not what the Word export lays out again.
+struct SoloPaginas {
+    explicit SoloPaginas(QObject* reporte) : rpt(qobject_cast<TfrxReport*>(reporte))
+    {
+        if (rpt)
+            rpt->keepFlow = false;
+    }
+    ~SoloPaginas()
+    {
+        if (rpt)
+            rpt->keepFlow = true;
+    }
+    TfrxReport* rpt;
+};
+} // namespace
 
-void TDtmReporte::ImprimirEn(QObject* reporte, QPrinter& printer) { Preparar(reporte).PrintTo(printer); }
+void TDtmReporte::Imprimir(QObject* reporte)
+{
+    SoloPaginas paginas(reporte);
+    Preparar(reporte).Print(FrmNmVexla, true);
+}
 
-void TDtmReporte::ExportarPdf(QObject* reporte, const QString& archivo) { Preparar(reporte).ExportPdf(archivo); }
+void TDtmReporte::ImprimirEn(QObject* reporte, QPrinter& printer)
+{
+    SoloPaginas paginas(reporte);
+    Preparar(reporte).PrintTo(printer);
+}
+
+void TDtmReporte::ExportarPdf(QObject* reporte, const QString& archivo)
+{
+    SoloPaginas paginas(reporte);
+    Preparar(reporte).ExportPdf(archivo);
+}
+
+void TDtmReporte::ExportarDocx(QObject* reporte, const QString& archivo) { Preparar(reporte).ExportDocx(archivo); }

@@ -54,6 +54,12 @@ public:
     // processes that fill their buffers.
     TfrxReport* frxRptHorEx = nullptr;
     TfrxReport* frxRptIndeComp = nullptr;
+    TfrxReport* frxRptLiqDe = nullptr;
+    TfrxReport* frxRptLiqdeEst = nullptr;
+    TfrxReport* frxRptComp1 = nullptr;
+    TfrxReport* frxRptComp2 = nullptr;
+    TfrxReport* frxRptVacac = nullptr;
+    TfrxReport* frxRptAplva = nullptr;
 
     // Every report name the run command may ask for, in option order.
     static QStringList Catalogo();
@@ -78,6 +84,8 @@ public:
     void frxRptHorExBeforePrint(report::Report& Sender, report::Component& Obj);
     // Before each object of the appointment report: the signature picture.
     void frxRptNombBeforePrint(report::Report& Sender, report::Component& Obj);
+    // The file of the signature picture named `nombre` (a bare name).
+    static QString RutaFirma(const QString& nombre);
     // The page header of the per-employee settlement: the document row's header
     // with <<conpagi>> replaced by the page number into ENC_PAGI; false (nothing
     // changed) when the header has no such tag.
@@ -99,6 +107,15 @@ public:
     void ImprimirEn(QObject* reporte, QPrinter& printer);
     // Prepared afresh, to a PDF file with the set's PDF settings.
     void ExportarPdf(QObject* reporte, const QString& archivo);
+    // Prepared afresh, to a Word file with the set's DOCX settings.
+    void ExportarDocx(QObject* reporte, const QString& archivo);
+
+    // --- final settlement ---------------------------------------------------------
+    // "ARTICULO n°." with n counting the articles printed since the preparation began.
+    QString Articulo();
+    // The sum of VAL_ACUM (VAL_BASE for the bases) of the rows of the report data
+    // set named that belong to the settlement header being printed.
+    double TotalLiqDe(const QString& pStDatos);
 
 private:
     TfrxReport* Crear(const QString& nombre, int manejo);
@@ -121,6 +138,8 @@ private:
     // from the same value.
     bool m_marcos = false;
     int m_paginasAlEmpezar = 0;
+    // Articles numbered in the settlement report's preparation.
+    int m_articulo = 0;
 };
 
 extern TDtmReporte* DtmReporte;

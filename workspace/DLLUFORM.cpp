@@ -1,6 +1,10 @@
 #include "DLLUFORM.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +36,10 @@ TCaptura* Captura = nullptr;
 namespace {
 
 const char* const kErrorTitulos = "[Error en TITULOS][Falta definicion de titulos]";
+// The size the dialog opens with; it widens to show every column of a list.
+constexpr int kAncho = 721;
+constexpr int kAlto = 409;
+
 const char* const kErrorVariables = "[Error en VARIABLES][Linea (%1) vacia ]";
 const char* const kFechaCorta = "dd/MM/yyyy";
 // Run once before the rows, so that the grid, the captions and the column chooser
@@ -94,7 +102,7 @@ TCaptura::TCaptura(QWidget* owner) : QDialog(owner) {
     setObjectName("Captura");
     TraceCreated(objectName());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    resize(721, 409);
+    resize(kAncho, kAlto);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(6, 6, 6, 6);
@@ -292,6 +300,16 @@ void TCaptura::FormShow() {
     edtBusqueda->clear();
     edtValor->clear();
     m_ultimoBueno.clear();
+
+    // Wide enough for every column the list has, as far as the screen allows.
+    int columnas = 2 * DBGrid1->frameWidth() + DBGrid1->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < DBGrid1->horizontalHeader()->count(); ++c)
+        columnas += DBGrid1->columnWidth(c);
+    const int margenes = width() - DBGrid1->width();
+    int ancho = std::max(kAncho, columnas + std::max(margenes, 0));
+    if (const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen())
+        ancho = std::min(ancho, pantalla->availableGeometry().width() * 9 / 10);
+    resize(std::max(ancho, kAncho), height());
 }
 
 void TCaptura::CdsTmpAfterOpen(PDataSet& dataSet) {

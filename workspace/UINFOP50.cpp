@@ -29,11 +29,11 @@ const char* const kTerminado = "PROCESO TERMINADO";
 const char* const kDeteniendo = "DETENIENDO EL PROCESO...";
 
 // Fixed geometry: the details toggle takes the panels' heights off the window.
-constexpr int kAncho = 440;
-constexpr int kAltoDetalles = 128;
-constexpr int kAltoTiempos = 44;
+// The item text has a line of its own, wide enough for an identification and
+// the longest first names and surnames an employee usually has; the heights
+// follow the font, so no line is cut or covered by the next.
+constexpr int kAncho = 560;
 constexpr int kAltoBarra = 18;
-constexpr int kMarcoGrupo = 30;
 constexpr int kAltoBotones = 36;
 constexpr int kMargen = 6;
 constexpr int kEspacio = 4;
@@ -79,7 +79,6 @@ TFrmInfoP50::TFrmInfoP50(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSW
 
     PSuperior = new QWidget(this);
     PSuperior->setObjectName("PSuperior");
-    PSuperior->setFixedHeight(kAltoDetalles);
     LNombreItemActual = Valor("LNombreItemActual", PSuperior);
     LItemActual = Valor("LItemActual", PSuperior);
     LItemActual->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -99,22 +98,21 @@ TFrmInfoP50::TFrmInfoP50(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSW
 
     auto* detalles = new QGridLayout(PSuperior);
     detalles->setContentsMargins(4, 4, 4, 4);
-    detalles->addWidget(LNombreItemActual, 0, 0, 1, 2);
-    detalles->addWidget(LItemActual, 0, 2);
-    detalles->addWidget(Etiqueta("Mensaje del Proceso:", PSuperior), 1, 0);
-    detalles->addWidget(LMensajeDelProceso, 1, 1, 1, 2);
-    detalles->addWidget(Etiqueta("Ultimo Error:", PSuperior), 2, 0, Qt::AlignTop);
-    detalles->addWidget(LUltimoError, 2, 1, 1, 2);
-    detalles->addWidget(Etiqueta("Número de errores producidos:", PSuperior), 3, 0);
-    detalles->addWidget(LNumeroDeErroresProducidos, 3, 1, 1, 2);
+    detalles->addWidget(LNombreItemActual, 0, 0, 1, 3);
+    detalles->addWidget(LItemActual, 1, 2);
+    detalles->addWidget(Etiqueta("Mensaje del Proceso:", PSuperior), 2, 0);
+    detalles->addWidget(LMensajeDelProceso, 2, 1, 1, 2);
+    detalles->addWidget(Etiqueta("Ultimo Error:", PSuperior), 3, 0, Qt::AlignTop);
+    detalles->addWidget(LUltimoError, 3, 1, 1, 2);
+    detalles->addWidget(Etiqueta("Número de errores producidos:", PSuperior), 4, 0);
+    detalles->addWidget(LNumeroDeErroresProducidos, 4, 1, 1, 2);
     detalles->setColumnStretch(1, 1);
+    PSuperior->setFixedHeight(detalles->sizeHint().height());
 
     GBTiempos = new QGroupBox(Utf8(" Estadísticas "), this);
     GBTiempos->setObjectName("GBTiempos");
-    GBTiempos->setFixedHeight(kAltoTiempos + kAltoBarra + kMarcoGrupo);
     PSuperior1 = new QWidget(GBTiempos);
     PSuperior1->setObjectName("PSuperior1");
-    PSuperior1->setFixedHeight(kAltoTiempos);
     LUltimoTiempo = Valor("LUltimoTiempo", PSuperior1);
     LTiempoTranscurrido = Valor("LTiempoTranscurrido", PSuperior1);
     auto* tiempos = new QGridLayout(PSuperior1);
@@ -124,6 +122,7 @@ TFrmInfoP50::TFrmInfoP50(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSW
     tiempos->addWidget(Etiqueta("Tiempo Transcurrido:", PSuperior1), 1, 0);
     tiempos->addWidget(LTiempoTranscurrido, 1, 1);
     tiempos->setColumnStretch(1, 1);
+    PSuperior1->setFixedHeight(tiempos->sizeHint().height());
     GBarraDeAvance = new QProgressBar(GBTiempos);
     GBarraDeAvance->setObjectName("GBarraDeAvance");
     GBarraDeAvance->setFixedHeight(kAltoBarra);
@@ -132,9 +131,9 @@ TFrmInfoP50::TFrmInfoP50(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSW
     auto* grupo = new QVBoxLayout(GBTiempos);
     grupo->addWidget(PSuperior1);
     grupo->addWidget(GBarraDeAvance);
+    GBTiempos->setFixedHeight(GBTiempos->sizeHint().height());
 
     auto* botones = new QWidget(this);
-    botones->setFixedHeight(kAltoBotones);
     auto* ver = new QToolButton(botones);
     ver->setText(Utf8("&Ver Detalles"));
     SBVerDetalles = ver;
@@ -149,6 +148,7 @@ TFrmInfoP50::TFrmInfoP50(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSW
     filaBotones->addStretch(1);
     filaBotones->addWidget(BDetenerProceso);
     filaBotones->addWidget(BSalir);
+    botones->setFixedHeight(std::max(kAltoBotones, filaBotones->sizeHint().height()));
 
     auto* ventana = new QVBoxLayout(this);
     ventana->setContentsMargins(kMargen, kMargen, kMargen, kMargen);
@@ -157,7 +157,7 @@ TFrmInfoP50::TFrmInfoP50(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSW
     ventana->addWidget(GBTiempos);
     ventana->addWidget(botones);
     ventana->addStretch(1);
-    setFixedSize(kAncho, 2 * kMargen + 2 * kEspacio + kAltoDetalles + GBTiempos->minimumHeight() + kAltoBotones);
+    setFixedSize(kAncho, ventana->sizeHint().height());
 
     connect(BDetenerProceso, &QAbstractButton::clicked, this, [this] { BDetenerProcesoClick(); });
     connect(BSalir, &QAbstractButton::clicked, this, [this] { BSalirClick(); });

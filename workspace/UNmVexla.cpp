@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,6 +84,8 @@ QLineEdit* Nombre(const QString& name, QWidget* parent) {
     auto* e = Edit(name, parent);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
+    // A name longer than its box shows its beginning, as one reads it.
+    QObject::connect(e, &QLineEdit::textChanged, e, [e] { e->setCursorPosition(0); });
     QPalette p = e->palette();
     p.setColor(QPalette::Base, QColor(233, 233, 233));
     e->setPalette(p);
@@ -98,20 +99,6 @@ TZnFecha* Calendario(const QString& name, QWidget* parent) { return Named(new TZ
 TZNDBQbe* Seleccion(const QString& name, QWidget* parent) { return Named(new TZNDBQbe(parent), name); }
 
 TZorvanDBgrid* Grilla(const QString& name, QWidget* parent) { return Named(new TZorvanDBgrid(parent), name); }
-
-// Runs a handler when the user leaves an edit.
-class AlSalir : public QObject {
-public:
-    AlSalir(QObject* parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut)
-            ui::Guarded(m_fn);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_fn;
-};
 
 // The layout that holds w, searched from root.
 QBoxLayout* LayoutOf(QLayout* root, QWidget* w) {
@@ -385,12 +372,9 @@ void TFrmNmVexla::CrearControles() {
     setProperty("NotasTitulo", QString::fromLatin1(kTituloNotas));
     setProperty("NotasPrograma", QString::fromLatin1(kNombProg));
 
-    // The signer check runs when the user leaves an identification edit.
-    for (QLineEdit* e : {EdtIdentProye, EdtIdentRevi, EdtIdentVbno})
-        e->installEventFilter(new AlSalir(e, [this, e] { IdentChange(e); }));
-
     connect(CmbOpcRepo, &QComboBox::activated, this, ui::GuardedSlot([this] { CmbOpcRepoClick(CmbOpcRepo); }));
     ConectarEjecucion();
+    ConectarActualizacion();
     ConectarCamposBusqueda();
 }
 
@@ -444,6 +428,18 @@ void TFrmNmVexla::FormResize() {
 
 void TFrmNmVexla::cmbEmpresaChange(QObject* sender) {
     TfrmFormaReporte::cmbEmpresaChange(sender);
+    // A selection made for the company before would be named and processed under
+    // this one: every selection starts empty again, and the contract selection
+    // reads only the new company. The option screen stays as it was chosen.
+    for (TZNDBQbe* q : {DBQbe1, DBQbePlant, ZNDBQbeViaticos, ZNDBQbeRlNopr})
+        if (PClientDataSet* ds = q->Dataset())
+            ds->Close();
+    for (TZNDBQbe* q : {DBQbe1, DBQbePlant, ZNDBQbeViaticos})
+        q->SetEmpresa(QString::number(ApplicationTag()));
+    // The template a run left open belongs to the company before: the next run
+    // loads the new company's.
+    DtmNmVexla->QryNmPacad->Close();
+
     // As the base window's company list: without a server there is no company to read.
     if (!DCOMCnction.Connected())
         return;

@@ -3,6 +3,7 @@
 // issuer and signers of a run, the selection of its employees or records, and
 // the commands. Every control carries its name as objectName.
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include "controls/RadioGroup.h"
 #include "controls/ZInfoAyuda.h"
@@ -190,6 +191,21 @@ private:
 public:
     // --- end run command ---
 
+    // --- Write-back command ---
+public:
+    // "&Actualizar": the resolution number and date into the rows the last
+    // run's resolution covers, after the user confirms. Failures propagate
+    // (the button's guard shows them); rows written before one stay written.
+    void BitBtnActualizaClick(QObject* sender);
+    // "Se actualizara(n) <count> registro(s) de <kind>." and "¿Desea Continuar?";
+    // true when the user answered Yes.
+    bool ConfirmarActualizacion(const QString& pStTipo, int pInCantidad);
+
+private:
+    void ConectarActualizacion();
+public:
+    // --- end write-back command ---
+
     // --- Look-up fields ---
 public:
     // Calendar buttons: the press hands the button the date of its own edit (the
@@ -257,6 +273,25 @@ private:
     void FechaAlElegir(TZnFecha* boton, QLineEdit* edit);
 public:
     // --- end look-up fields ---
+
+    // --- Word export ---
+public:
+    // The last generated document (the current CdsDocPlan row) as a Word file in
+    // the work folder, for options 0, 3 and 15; any other option does nothing.
+    void ExportarWord();
+    // Writes text into the file, replacing it, as code page 1252 (characters
+    // outside it as RTF \uN?); the platform's I/O error when it cannot.
+    static void EscribirArchivo(const QString& archivo, const QString& texto);
+    // The RTF written into pNomArchi, and its plain text, one line a paragraph.
+    QString ExtrerTextRtf(const QString& pNomArchi, const QString& pTexto);
+    // Opens a Word file read-only; tests put their own opener here.
+    static std::function<void(const QString&)> AbridorWord;
+    void AbrirWord(const QString& pNomArchi);
+
+private:
+    void GenerarDocumentoWord(const QString& plantilla, const QString& salida);
+public:
+    // --- end Word export ---
 
 private:
     void CrearControles();

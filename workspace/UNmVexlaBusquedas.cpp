@@ -150,7 +150,10 @@ void TFrmNmVexla::ConectarCamposBusqueda() {
     } salidas[] = {{EdtCodDocu, &TFrmNmVexla::EdtCodDocuExit},
                    {EdtCodProt, &TFrmNmVexla::EdtCodProtExit},
                    {EdtFecInic, &TFrmNmVexla::EdtFecInicExit},
-                   {EdtIdentSubDire, &TFrmNmVexla::EdtIdentSubDireExit}};
+                   {EdtIdentSubDire, &TFrmNmVexla::EdtIdentSubDireExit},
+                   {EdtIdentProye, &TFrmNmVexla::IdentChange},
+                   {EdtIdentRevi, &TFrmNmVexla::IdentChange},
+                   {EdtIdentVbno, &TFrmNmVexla::IdentChange}};
     for (const auto& s : salidas)
         s.edit->installEventFilter(
             new AlAbandonar(s.edit, [this, edit = s.edit, salida = s.salida] { (this->*salida)(edit); }));

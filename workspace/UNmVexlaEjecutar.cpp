@@ -27,8 +27,6 @@ const char* const kMarco1 = "C:\\Zorvan\\Img\\margen_1.jpg";
 const char* const kMarco2 = "C:\\Zorvan\\Img\\margen_2.jpg";
 
 const char* const kSinReportes = "El conjunto de reportes no está disponible";
-const char* const kSinWord = "La exportación a Word no está disponible en esta versión";
-const char* const kSinProceso = "El proceso de \"%1\" no está disponible en esta versión";
 
 const int kLiquidacionDefinitiva = 14;
 const int kNombramientos = 3;
@@ -40,35 +38,36 @@ bool Vacio(const QLineEdit* e) { return e->text().isEmpty(); }
 bool Entre(int opcion, int desde, int hasta) { return opcion >= desde && opcion <= hasta; }
 
 // The resolution of each option: the report component that renders it and the
-// engine's process. Options whose process is not part of the module yet have
-// none and are refused when run.
+// engine's process, or for the holiday-change options the kind of change
+// their shared process takes.
 struct Despacho {
     const char* reporte;
-    void (TDtmNmVexla::*proceso)();
+    void (TDtmNmVexla::*proceso)() = nullptr;
+    const char* tipoNovedad = nullptr; // ProcAplva's kind
 };
 
 const Despacho kDespacho[] = {
     {"frxRptHorEx", &TDtmNmVexla::ProcHorEx},
-    {"frxRptComp1", nullptr},     // ProcCompe
-    {"frxRptComp2", nullptr},     // ProcCompe
-    {"frxRptNomb", nullptr},      // ProcNombr, after the sequence
-    {"frxRptVacac", nullptr},     // ProcVacac
-    {"frxRptAplva", nullptr},     // ProcAplva "A"
-    {"frxRptAplva", nullptr},     // ProcAplva "A"
-    {"frxRptAplva", nullptr},     // ProcAplva "I"
-    {"frxRptAplva", nullptr},     // ProcAplva "I"
-    {"frxRptAplva", nullptr},     // ProcAplva "D"
-    {"frxRptViaticos", nullptr},  // ProcViat
-    {"frxRptCompDesc", nullptr},  // ProcCompDesc
+    {"frxRptComp1", &TDtmNmVexla::ProcCompe},
+    {"frxRptComp2", &TDtmNmVexla::ProcCompe},
+    {"frxRptNomb", &TDtmNmVexla::ProcNombr}, // after the sequence
+    {"frxRptVacac", &TDtmNmVexla::ProcVacac},
+    {"frxRptAplva", nullptr, "A"},
+    {"frxRptAplva", nullptr, "A"},
+    {"frxRptAplva", nullptr, "I"},
+    {"frxRptAplva", nullptr, "I"},
+    {"frxRptAplva", nullptr, "D"},
+    {"frxRptViaticos", &TDtmNmVexla::ProcViat},
+    {"frxRptCompDesc", &TDtmNmVexla::ProcCompDesc},
     {"frxRptIndeComp", &TDtmNmVexla::ProcIndeComp},
-    {"frxRptComis", nullptr},     // ProcComis
-    {"frxRptLiqDe", nullptr},     // ProcLiqDe; without the institution flag the row below
-    {"frxResTelet", nullptr},     // ProcTelet
-    {"frxResolIncap", nullptr},   // ProcResIncap
-    {"frxResolNomb", nullptr},    // ProcNombramiento
-    {"frxActaPoses", nullptr},    // ProcPosesion
+    {"frxRptComis", &TDtmNmVexla::ProcComis},
+    {"frxRptLiqDe", &TDtmNmVexla::ProcLiqDe}, // without the institution flag the row below
+    {"frxResTelet", &TDtmNmVexla::ProcTelet},
+    {"frxResolIncap", &TDtmNmVexla::ProcResIncap},
+    {"frxResolNomb", &TDtmNmVexla::ProcNombramiento},
+    {"frxActaPoses", &TDtmNmVexla::ProcPosesion},
 };
-const Despacho kLiquidacionPorEmpleado = {"frxRptLiqdeEst", nullptr}; // ProcLiqDeEst
+const Despacho kLiquidacionPorEmpleado = {"frxRptLiqdeEst", &TDtmNmVexla::ProcLiqDeEst};
 
 const int kOpciones = static_cast<int>(std::size(kDespacho));
 
@@ -177,9 +176,10 @@ void TFrmNmVexla::EjecutarOpcion(int opcion) {
     gFrRepo = reportes ? reportes->Reporte(reporte) : nullptr;
     if (opcion == kNombramientos)
         gInSecReso = rtl::StrToInt(EdtSecEmpl->text());
-    if (!d.proceso)
-        throw rtl::Exception(Utf8(kSinProceso).arg(CmbOpcRepo->itemText(opcion)));
-    (DtmNmVexla->*d.proceso)();
+    if (d.tipoNovedad)
+        DtmNmVexla->ProcAplva(QString::fromLatin1(d.tipoNovedad));
+    else
+        (DtmNmVexla->*d.proceso)();
 }
 
 void TFrmNmVexla::BitBtnGenerarClick(QObject*) {
@@ -232,8 +232,9 @@ void TFrmNmVexla::BtnReporteClick(QObject* sender) {
     if (sender == BitBtnPrelimin) {
         // A box left checked under an option that hides it does not count.
         if (CkbExWord->isVisibleTo(this) && CkbExWord->isChecked())
-            throw rtl::Exception(Utf8(kSinWord));
-        reportes.Previsualizar(gFrRepo);
+            ExportarWord();
+        else
+            reportes.Previsualizar(gFrRepo);
     } else if (sender == BitBtnImprimir) {
         reportes.Imprimir(gFrRepo);
     }

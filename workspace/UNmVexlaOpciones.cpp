@@ -17,6 +17,7 @@ const char* const kSqlContratosRetirados =
     "SELECT * FROM NM_CONTR WHERE IND_ACTI IN ('I', 'R') AND FEC_DEJA BETWEEN :FEC_INIC AND :FEC_FINA";
 const char* const kCondicionInicial = "And 1=0";
 const int kLiquidacionDefinitiva = 14;
+const int kViaticos = 10;
 
 enum class Seleccion { Contratos, Planta, Reclutamiento };
 
@@ -103,6 +104,8 @@ void TFrmNmVexla::CmbOpcRepoClick(QObject*) {
     Mostrar({DBGFrm, DBQbe1}, p.seleccion == Seleccion::Contratos);
     Mostrar({DBGFrmPlant, DBQbePlant}, p.seleccion == Seleccion::Planta);
     Mostrar({DBgridRlNopr, ZNDBQbeRlNopr}, p.seleccion == Seleccion::Reclutamiento);
+    // The travel allowances are chosen beside the contracts their documents read.
+    Mostrar({DBGFrmViaticos, ZNDBQbeViaticos}, CmbOpcRepo->currentIndex() == kViaticos);
     if (p.seleccion == Seleccion::Planta) {
         DBQbePlant->setFixedSize(89, 34);
         DBQbePlant->setFlat(false);
@@ -131,4 +134,6 @@ void TFrmNmVexla::AjustarSql() {
     DBQbe1->Inicializar(gBoUsuaAudi);
     DBQbe1->SetEmpresa(QString::number(ApplicationTag()));
     DBQbe1->SetCondicionInicial(QString::fromLatin1(kCondicionInicial));
+    // The staff plan is read, as every selection, in the session company only.
+    DBQbePlant->SetEmpresa(QString::number(ApplicationTag()));
 }

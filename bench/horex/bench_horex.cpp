@@ -1,26 +1,38 @@
-// bench_horex [--runs N] [contracts ...]
+// bench_horex [--runs N] [--db sqlite|postgres|both] [contracts ...]
 //
-// An overtime run as the user makes it: the workspace window on an offscreen
-// screen with its selection grid, over a file SQLite database, `contracts`
-// selected contracts (1,000 and 10,000 by default) with five qualifying
-// accruals each, timed from "&Procesar" to the posted document row, best of N
-// runs (3 by default). The database of each size is built
-// beforehand and is not timed. Peak memory is the process's peak resident set,
-// reset before each run (/proc/self/clear_refs), so each size reports its own.
-// The first size is the reference of the ratios.
+// An overtime run as the user makes it: the workspace window with its
+// selection grid (on the platform QT_QPA_PLATFORM names, offscreen when it is
+// unset), `contracts` selected contracts (1,000 and 10,000 by default) with five
+// qualifying accruals each, timed from "&Procesar" to the posted document row,
+// median of N runs (3 by default). The database is a SQLite file, and the
+// PostgreSQL server the test scripts start (ZN_TEST_PG, see
+// scripts/start-test-postgres.sh), where a database of each size is made and
+// dropped afterwards; --db picks them (both by default, SQLite alone when
+// ZN_TEST_PG is unset). Each database of each size is built beforehand and is
+// not timed. Beside each run, one joined query over the same rows is timed on
+// the same connection (the set-based floor). On PostgreSQL the run's session
+// logs its statements (log_statement, read back from the server's log in
+// ZN_TEST_PG_DIR), so the statements sent per contract are counted, with the
+// PREPARE and DEALLOCATE among them. Peak memory is the process's peak resident
+// set, reset before each run (/proc/self/clear_refs), so each size reports its
+// own. The first size is the reference of the ratios.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "../support/benchsupport.h"
 #include "DNmVexla.h"
 #include "DReporte.h"
 #include "UINFOP50.h"
@@ -39,23 +51,18 @@ namespace {
 const int kAcumuladosPorContrato = 5;
 const int kConceptos[kAcumuladosPorContrato] = {101, 102, 103, 104, 105};
 
-void Ejecutar(QSqlQuery& q, const QString& sql, const QVariantList& valores) {
-    if (!q.prepare(sql))
-        throw rtl::EDatabaseError(sql);
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw rtl::EDatabaseError(sql);
+void Ejecutar(db::Connection& conn, const char* sql, const rtl::VariantArray& valores) {
+    conn.ExecutePositional(QString::fromLatin1(sql), valores);
 }
 
 // The catalogues the contract driver and the accrual query name things from,
 // `contratos` contracts of company 1 and five December overtime accruals each.
-void CrearBase(const QString& archivo, int contratos) {
-    db::Connection conn(db::ConnectionProfile::SQLite(archivo));
+void CrearBase(const db::ConnectionProfile& perfil, int contratos) {
+    db::Connection conn(perfil);
     QSqlDatabase d = conn.database();
-    zdemo::ApplySchema(d, zdemo::Dialect::Sqlite);
-    d.transaction();
-    QSqlQuery q(d);
+    zdemo::ApplySchema(d, conn.dialect() == db::Dialect::PostgreSQL ? zdemo::Dialect::Postgres : zdemo::Dialect::Sqlite);
+    db::Transaction tx(conn);
+    db::Connection& q = conn;
     const QString fechaPago = QStringLiteral("2026-12-31 00:00:00");
     for (int t = 1; t <= 2; ++t)
         Ejecutar(q, "INSERT INTO NM_TNOMI (COD_EMPR, COD_TNOM, NOM_TNOM) VALUES (1, ?, ?)",
@@ -104,35 +111,86 @@ void CrearBase(const QString& archivo, int contratos) {
                      {empleado, contrato, grupo, grupo, nivel, kConceptos[k], k + 1, (k + 1) * 12500.0, fechaPago,
                       QStringLiteral("2026-12-%1 00:00:00").arg(k + 1, 2, 10, QLatin1Char('0'))});
     }
-    d.commit();
+    tx.Commit();
 }
 
 // Peak resident set in kB since the last reset.
-long PicoKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith("VmHWM:"))
-            return linea.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-bool ReiniciarPico() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
 struct Medida {
     int contratos = 0;
     double ms = 0;
     long picoKb = 0;
     int filas = 0;
+    double conjuntoMs = 0; // the joined query over the same rows
+    int filasConjunto = 0;
+    // PostgreSQL, from the server's log: statements, and PREPARE or DEALLOCATE among them.
+    int sentencias = -1;
+    int preparaciones = 0;
+    int transacciones = 0; // BEGIN and COMMIT of the read pass's renewals
 };
 
+// The server's log of the test PostgreSQL, when the benchmark can read it.
+QString ArchivoLog() {
+    const QString dir = qEnvironmentVariable("ZN_TEST_PG_DIR");
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/server.log");
+}
+
+qint64 TamanoLog() {
+    const QString log = ArchivoLog();
+    return log.isEmpty() ? -1 : QFileInfo(log).size();
+}
+
+// The statements the session `pid` logged after `desde`.
+void ContarSentencias(qint64 desde, int pid, Medida& m) {
+    QFile f(ArchivoLog());
+    if (desde < 0 || !f.open(QIODevice::ReadOnly) || !f.seek(desde))
+        return;
+    const QByteArray propio = "[" + QByteArray::number(pid) + "]";
+    m.sentencias = 0;
+    for (const QByteArray& linea : f.readAll().split('\n')) {
+        if (!linea.contains(propio))
+            continue;
+        const qsizetype log = linea.indexOf("LOG:  ");
+        if (log < 0)
+            continue;
+        const QByteArray texto = linea.mid(log + 6);
+        if (!texto.startsWith("statement: ") && !texto.startsWith("execute "))
+            continue;
+        ++m.sentencias;
+        const QByteArray sql = texto.mid(texto.indexOf(':') + 1).trimmed().toUpper();
+        if (sql.startsWith("PREPARE") || sql.startsWith("DEALLOCATE"))
+            ++m.preparaciones;
+        if (sql.startsWith("BEGIN") || sql.startsWith("COMMIT") || sql.startsWith("ROLLBACK"))
+            ++m.transacciones;
+    }
+}
+
+// The rows of the run in one joined query: the floor of what the walk reads.
+const char* const kConjunto =
+    "SELECT C.COD_EMPL, C.NRO_CONT, E.NOM_EMPL, E.APE_EMPL, A.COD_TNOM, A.COD_GPRO, A.RMT_NIVE, A.COD_CONC, "
+    "N.NOM_CONC, A.CAN_ACUM, A.VAL_ACUM FROM NM_CONTR C "
+    "JOIN BI_EMPLE E ON E.COD_EMPR = C.COD_EMPR AND E.COD_EMPL = C.COD_EMPL "
+    "JOIN NM_ACUMU A ON A.COD_EMPR = C.COD_EMPR AND A.COD_EMPL = C.COD_EMPL AND A.NRO_CONT = C.NRO_CONT "
+    "JOIN NM_CONCE N ON N.COD_EMPR = A.COD_EMPR AND N.COD_CONC = A.COD_CONC "
+    "WHERE C.COD_EMPR = 1 AND A.FEC_ACUM = :F AND A.FEC_INIC >= :I AND A.FEC_INIC <= :FIN "
+    "AND A.COD_CONC IN (SELECT COD_CONC FROM NM_PROTO WHERE COD_EMPR = 1 AND COD_PROT = 10)";
+
+PResultSet Conjunto(db::Connection& conn) {
+    auto fecha = [](const char* nombre, int dia) {
+        return PParamValue{QString::fromLatin1(nombre), PFieldType::DateTime, PParamType::Input,
+                           QDateTime(QDate(2026, 12, dia), QTime(0, 0))};
+    };
+    return conn.Fetch({}, QString::fromLatin1(kConjunto), {fecha("F", 31), fecha("I", 1), fecha("FIN", 31)});
+}
+
 // One run through the window, from "&Procesar" to the posted document row.
-Medida Correr(const QString& archivo, int contratos) {
-    db::Connection conn(db::ConnectionProfile::SQLite(archivo));
+Medida Correr(const db::ConnectionProfile& perfil, int contratos) {
+    db::Connection conn(perfil);
+    const bool postgres = conn.dialect() == db::Dialect::PostgreSQL;
+    int pid = 0;
+    if (postgres) {
+        pid = conn.Fetch({}, QStringLiteral("SELECT pg_backend_pid() AS P"), {}).rows.at(0).at(0).toInt();
+        conn.ExecuteScript(QStringLiteral("SET log_statement = 'all'"));
+    }
     QTemporaryDir almacen;
     std::unique_ptr<appsrv::IAppServer> server = appsrv::CreateLocalServer(conn, almacen.path());
     SetSessionAppServer(server.get());
@@ -173,12 +231,18 @@ Medida Correr(const QString& archivo, int contratos) {
 
     Medida m;
     m.contratos = contratos;
-    ReiniciarPico();
+    const qint64 log = postgres ? TamanoLog() : -1;
+    znbench::ReiniciarPico();
     QElapsedTimer reloj;
     reloj.start();
     w.BitBtnGenerarClick(w.BitBtnGenerar);
     m.ms = static_cast<double>(reloj.nsecsElapsed()) / 1e6;
-    m.picoKb = PicoKb();
+    m.picoKb = znbench::PicoKb();
+    if (postgres) {
+        conn.ExecuteScript(QStringLiteral("SET log_statement = 'none'"));
+        ContarSentencias(log, pid, m);
+    }
+
     m.filas = DtmNmVexla->CdsHorEx->RecordCount();
     if (DtmNmVexla->CdsDocPlan->RecordCount() != documentos + 1)
         throw rtl::Exception(QStringLiteral("no document row was posted"));
@@ -193,22 +257,90 @@ Medida Correr(const QString& archivo, int contratos) {
     return m;
 }
 
+// A database of its own on the test PostgreSQL server, dropped at the end.
+class BasePostgres {
+public:
+    BasePostgres(const QString& palabras, int contratos)
+        : m_admin(db::ConnectionProfile::FromKeywords(QStringLiteral("postgres"), palabras)) {
+        m_perfil = db::ConnectionProfile::FromKeywords(QStringLiteral("postgres"), palabras);
+        m_perfil.database = QStringLiteral("zn_bench_horex_%1_%2")
+                                .arg(contratos)
+                                .arg(QRandomGenerator::global()->generate() % 100000);
+        Administrar(QStringLiteral("CREATE DATABASE ") + m_perfil.database);
+    }
+    ~BasePostgres() { Administrar(QStringLiteral("DROP DATABASE IF EXISTS ") + m_perfil.database); }
+    const db::ConnectionProfile& perfil() const { return m_perfil; }
+
+private:
+    void Administrar(const QString& sql) {
+        QSqlQuery q(m_admin.database());
+        if (!q.exec(sql))
+            throw rtl::EDatabaseError(sql);
+    }
+    db::Connection m_admin;
+    db::ConnectionProfile m_perfil;
+};
+
+Medida Mediana(const QList<Medida>& corridas) {
+    auto de = [&](auto campo) {
+        std::vector<double> v;
+        for (const Medida& m : corridas)
+            v.push_back(static_cast<double>(campo(m)));
+        return znbench::Mediana(v);
+    };
+    Medida m = corridas.first();
+    m.ms = de([](const Medida& x) { return x.ms; });
+    m.conjuntoMs = de([](const Medida& x) { return x.conjuntoMs; });
+    for (const Medida& x : corridas)
+        m.picoKb = std::max(m.picoKb, x.picoKb);
+    return m;
+}
+
+void Imprimir(const char* base, const QList<Medida>& medidas, int corridas) {
+    std::printf("\n%s: overtime run, \"Procesar\" to the posted document row (%d accruals per contract, median of %d)\n",
+                base, kAcumuladosPorContrato, corridas);
+    std::printf("%10s %8s %11s %9s %11s %11s %10s  %s\n", "contracts", "rows", "time (ms)", "peak MB", "time ratio",
+                "joined (ms)", "walk/join", "statements per contract");
+    for (const Medida& m : medidas) {
+        QString sentencias = QStringLiteral("-");
+        if (m.sentencias >= 0)
+            sentencias = QString::number(static_cast<double>(m.sentencias - m.transacciones) / m.contratos, 'f', 3) +
+                         QStringLiteral(" + %1 tx").arg(m.transacciones) +
+                         (m.preparaciones ? QStringLiteral(" (%1 prep)").arg(m.preparaciones) : QString());
+        std::printf("%10d %8d %11.1f %9.1f %11.2f %11.1f %10.1f  %s\n", m.contratos, m.filas, m.ms, m.picoKb / 1024.0,
+                    m.ms / medidas.first().ms, m.conjuntoMs, m.ms / std::max(m.conjuntoMs, 0.001),
+                    qPrintable(sentencias));
+        if (m.filasConjunto != m.filas)
+            std::printf("  (the joined query gave %d rows)\n", m.filasConjunto);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    znbench::UsarEntornoSinPantalla(ZN_SOURCE_DIR);
     QApplication app(argc, argv);
     QList<int> tamanos;
     int corridas = 3;
+    const QString pg = qEnvironmentVariable("ZN_TEST_PG");
+    QString bases = pg.isEmpty() ? QStringLiteral("sqlite") : QStringLiteral("both");
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--runs") && i + 1 < argc)
             corridas = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+        else if (a == QLatin1String("--db") && i + 1 < argc)
+            bases = QString::fromLocal8Bit(argv[++i]);
         else
             tamanos << a.toInt();
     }
     if (tamanos.isEmpty())
         tamanos = {1000, 10000};
+    const bool enSqlite = bases != QLatin1String("postgres");
+    const bool enPostgres = bases != QLatin1String("sqlite");
+    if (enPostgres && pg.isEmpty()) {
+        std::fprintf(stderr, "bench_horex: ZN_TEST_PG is not set (scripts/start-test-postgres.sh starts a server)\n");
+        return 2;
+    }
 
     QTemporaryDir dir;
     os::SetRoot(dir.path());
@@ -217,28 +349,38 @@ int main(int argc, char** argv) {
     ui::ScopedDialogs scoped(dialogs);
 
     try {
-        QList<Medida> medidas;
-        for (int n : tamanos) {
-            const QString archivo = dir.filePath(QStringLiteral("horex_%1.sqlite").arg(n));
-            CrearBase(archivo, n);
-            Medida mejor;
-            for (int r = 0; r < corridas; ++r) {
-                const Medida m = Correr(archivo, n);
-                if (r == 0 || m.ms < mejor.ms)
-                    mejor = Medida{m.contratos, m.ms, std::max(m.picoKb, mejor.picoKb), m.filas};
-                else
-                    mejor.picoKb = std::max(mejor.picoKb, m.picoKb);
+        auto medir = [&](const db::ConnectionProfile& perfil, int n) {
+            CrearBase(perfil, n);
+            QList<Medida> veces;
+            for (int r = 0; r < corridas; ++r)
+                veces << Correr(perfil, n);
+            // The joined query after the runs, so that its rows weigh on no run's peak.
+            db::Connection conn(perfil);
+            for (Medida& m : veces) {
+                QElapsedTimer reloj;
+                reloj.start();
+                m.filasConjunto = static_cast<int>(Conjunto(conn).rows.size());
+                m.conjuntoMs = static_cast<double>(reloj.nsecsElapsed()) / 1e6;
             }
-            medidas << mejor;
+            return Mediana(veces);
+        };
+        if (enSqlite) {
+            QList<Medida> medidas;
+            for (int n : tamanos)
+                medidas << medir(db::ConnectionProfile::SQLite(dir.filePath(QStringLiteral("horex_%1.sqlite").arg(n))), n);
+            Imprimir("SQLite (file)", medidas, corridas);
         }
-        const bool picoPropio = ReiniciarPico();
-        std::printf("overtime run, \"Procesar\" to the posted document row (%d accruals per contract, best of %d)\n",
-                    kAcumuladosPorContrato, corridas);
-        std::printf("%10s %10s %12s %14s %12s\n", "contracts", "rows", "time (ms)", "peak RSS (MB)", "time ratio");
-        for (const Medida& m : medidas)
-            std::printf("%10d %10d %12.1f %14.1f %12.2f\n", m.contratos, m.filas, m.ms, m.picoKb / 1024.0,
-                        m.ms / medidas.first().ms);
-        if (!picoPropio)
+        if (enPostgres) {
+            QList<Medida> medidas;
+            for (int n : tamanos) {
+                BasePostgres base(pg, n);
+                medidas << medir(base.perfil(), n);
+            }
+            Imprimir("PostgreSQL (ZN_TEST_PG)", medidas, corridas);
+            if (ArchivoLog().isEmpty())
+                std::printf("(ZN_TEST_PG_DIR is not set: the server's log, and the statement counts, are not read)\n");
+        }
+        if (!znbench::ReiniciarPico())
             std::printf("(peak RSS could not be reset: each figure is the process's peak so far)\n");
     } catch (const rtl::Exception& e) {
         std::fprintf(stderr, "bench_horex: %s\n", qPrintable(e.message()));

@@ -1,11 +1,16 @@
 // bench_report [rows] [runs]
 //
 // A table report of `rows` overtime lines (1,000 by default, about forty legal
-// pages) prepared and written to PDF by the report engine, best of `runs`. The
-// reference is the same table as one HTML table laid out and printed by
-// QTextDocument in this process; when soffice is on the PATH the same content,
-// written as one RTF file, is also converted to PDF by LibreOffice and timed.
-// Peak memory is the process's maximum resident set (getrusage).
+// pages) prepared and written to PDF by the report engine, median of `runs`,
+// against two references, each timed the same way as the engine:
+// - the same table as one HTML table laid out and printed by QTextDocument,
+//   both in this process, without start-up;
+// - when soffice is on the PATH, the same content written as one RTF file and
+//   converted by LibreOffice, against this program's own child (`--hijo rows
+//   out.pdf`: fills the table, prepares and writes the PDF), both as whole
+//   processes with their start-up, in pairs, after one untimed soffice start.
+// The split between preparing and writing is measured inside each run. Peak
+// memory is the process's maximum resident set (getrusage).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -176,16 +181,40 @@ QByteArray TableRtf(PClientDataSet& ds)
 }
 
 template <class F>
-double BestMs(int runs, F&& f)
+double MedianMs(int runs, F&& f)
 {
-    double best = 1e300;
+    std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         f();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+        ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    return best;
+    return znbench::Mediana(ms);
+}
+
+// The engine's report over `ds`, ready to prepare.
+void Configure(report::Report& rpt, PClientDataSet& ds)
+{
+    rpt.SetTemplate(TableTemplate());
+    rpt.RegisterDataSet("frxDBDtsCdsHorEx", &ds);
+    rpt.pdfOptions.subject = "Resolución Horas Extra y Compensatorios";
+}
+
+// The child: one whole run, prepared and written; its split on standard output.
+int Child(int rows, const QString& pdf)
+{
+    PClientDataSet ds("CdsHorEx");
+    Fill(ds, rows);
+    report::Report rpt;
+    Configure(rpt, ds);
+    QElapsedTimer t;
+    t.start();
+    rpt.PrepareReport();
+    const double prepare = t.nsecsElapsed() / 1e6;
+    rpt.ExportPdf(pdf);
+    std::printf("%.3f %.3f\n", prepare, t.nsecsElapsed() / 1e6 - prepare);
+    return 0;
 }
 
 } // namespace
@@ -194,6 +223,8 @@ int main(int argc, char** argv)
 {
     znbench::UsarEntornoSinPantalla(ZN_SOURCE_DIR);
     QApplication app(argc, argv);
+    if (argc > 3 && qstrcmp(argv[1], znbench::kHijo) == 0)
+        return Child(std::max(1, atoi(argv[2])), QString::fromLocal8Bit(argv[3]));
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     QTemporaryDir tmp;
@@ -203,28 +234,23 @@ int main(int argc, char** argv)
     const long rssStart = znbench::PeakRssKb();
 
     report::Report rpt;
-    rpt.SetTemplate(TableTemplate());
-    rpt.RegisterDataSet("frxDBDtsCdsHorEx", &ds);
-    rpt.pdfOptions.subject = "Resolución Horas Extra y Compensatorios";
+    Configure(rpt, ds);
     const QString pdf = tmp.filePath("engine.pdf");
-    double prepareMs = 0, exportMs = 0;
-    const double engineMs = BestMs(runs, [&] {
+    std::vector<double> prepares, exports;
+    const double engineMs = MedianMs(runs, [&] {
         QElapsedTimer t;
         t.start();
         rpt.PrepareReport();
         const double p = t.nsecsElapsed() / 1e6;
         rpt.ExportPdf(pdf);
-        const double all = t.nsecsElapsed() / 1e6;
-        if (prepareMs == 0 || all < prepareMs + exportMs) {
-            prepareMs = p;
-            exportMs = all - p;
-        }
+        prepares.push_back(p);
+        exports.push_back(t.nsecsElapsed() / 1e6 - p);
     });
     const long rssEngine = znbench::PeakRssKb();
 
     const QString html = TableHtml(ds);
     const QString refPdf = tmp.filePath("qtextdocument.pdf");
-    const double refMs = BestMs(runs, [&] {
+    const double refMs = MedianMs(runs, [&] {
         QTextDocument doc;
         doc.setHtml(html);
         QPdfWriter writer(refPdf);
@@ -233,24 +259,47 @@ int main(int argc, char** argv)
         doc.print(&writer);
     });
 
-    std::printf("rows %d, pages %d, PDF %lld bytes (best of %d)\n", rows, rpt.Prepared().Count(),
+    std::printf("rows %d, pages %d, PDF %lld bytes (median of %d)\n", rows, rpt.Prepared().Count(),
                 QFile(pdf).size(), runs);
-    std::printf("engine:        %9.1f ms  (prepare %.1f ms, PDF %.1f ms)\n", engineMs, prepareMs, exportMs);
-    std::printf("QTextDocument: %9.1f ms  (same table as HTML, printed by Qt)\n", refMs);
-    std::printf("ratio engine / QTextDocument: %.2f\n", engineMs / refMs);
+    std::printf("in this process, without start-up:\n");
+    std::printf("  engine:        %9.1f ms  (inside the run: prepare %.1f ms, PDF %.1f ms)\n", engineMs,
+                znbench::Mediana(prepares), znbench::Mediana(exports));
+    std::printf("  QTextDocument: %9.1f ms  (same table as HTML, printed by Qt)\n", refMs);
+    std::printf("  ratio engine / QTextDocument: %.2f\n", engineMs / refMs);
     std::printf("peak RSS: %.1f MiB (%.1f MiB before the engine ran, %.1f MiB after it)\n", znbench::PeakRssKb() / 1024.0,
                 rssStart / 1024.0, rssEngine / 1024.0);
 
-    const double loMs = znbench::SofficeMs(TableRtf(ds), tmp.path(), runs);
-    if (loMs == znbench::kSofficeAusente) {
+    znbench::Soffice lo(tmp.path());
+    if (!lo.Disponible()) {
         std::printf("soffice not on PATH: LibreOffice ratio not measured\n");
         return 0;
     }
-    if (loMs == znbench::kSofficeFallo) {
+    const QString rtf = tmp.filePath("tabla.rtf");
+    if (!znbench::Escribir(rtf, TableRtf(ds)) || !lo.Preparar(rtf)) {
         std::printf("soffice failed to convert the RTF file\n");
         return 1;
     }
-    std::printf("LibreOffice:   %9.1f ms  (same table as one RTF file, soffice --convert-to pdf)\n", loMs);
-    std::printf("ratio engine / LibreOffice: %.2f\n", engineMs / loMs);
+    const QStringList child{QString::fromLatin1(znbench::kHijo), QString::number(rows), tmp.filePath("child.pdf")};
+    std::vector<double> own, libre, ownPrepare, ownExport;
+    for (int i = 0; i < runs; ++i) {
+        QByteArray out;
+        const double ms = znbench::ProcesoMs(znbench::EstePrograma(), child, &out);
+        const double l = lo.ConvertirMs({rtf});
+        const QList<QByteArray> split = out.trimmed().split(' ');
+        if (ms < 0 || l < 0 || split.size() < 2) {
+            std::printf("a whole-process run failed\n");
+            return 1;
+        }
+        own.push_back(ms);
+        libre.push_back(l);
+        ownPrepare.push_back(split[0].toDouble());
+        ownExport.push_back(split[1].toDouble());
+    }
+    std::printf("as whole processes, start-up included (median of %d paired runs):\n", runs);
+    std::printf("  engine:        %9.1f ms  (inside the run: prepare %.1f ms, PDF %.1f ms)\n", znbench::Mediana(own),
+                znbench::Mediana(ownPrepare), znbench::Mediana(ownExport));
+    std::printf("  LibreOffice:   %9.1f ms  (same table as one RTF file, soffice --headless --convert-to pdf)\n",
+                znbench::Mediana(libre));
+    std::printf("  ratio engine / LibreOffice: %.3f\n", znbench::Mediana(own) / znbench::Mediana(libre));
     return 0;
 }

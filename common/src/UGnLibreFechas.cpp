@@ -5,7 +5,6 @@
 #include "rtl/inifile.h"
 #include "rtl/sysutils.h"
 
-#include <QDate>
 #include <cmath>
 
 namespace UGnLibre {
@@ -29,12 +28,14 @@ Fecha Partes(TDateTime f)
 
 char16_t Mayuscula(QChar c) { return c.toUpper().unicode(); }
 
-// The last day of February. EsBisiesto has no century rule, but the calendar of
-// 1900, 2100 and the like has no 29 February; there the clamps and the commercial
-// month end follow the calendar, so no rule asks for a day that does not exist.
+// The last day of February, by EsBisiesto. It has no century rule, but the
+// calendar of 1900, 2100 and the other century years not divisible by 400 has no
+// 29 February; there alone the clamps and the commercial month end follow the
+// calendar, so no rule asks for a day that does not exist.
 uint16_t FinDeFebrero(int ano)
 {
-    return EsBisiesto(static_cast<uint16_t>(ano)) && QDate::isLeapYear(ano) ? 29 : 28;
+    const bool sinDia29 = ano % 100 == 0 && ano % 400 != 0;
+    return EsBisiesto(static_cast<uint16_t>(ano)) && !sinDia29 ? 29 : 28;
 }
 
 void AFinComercial(Fecha& f) { ValidarLimFecCalCom(f.ano, f.mes, f.dia); }

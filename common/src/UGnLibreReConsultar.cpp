@@ -32,7 +32,7 @@ void AsignarPorValor(PParam& param, const rtl::Variant& value)
     case QMetaType::Int: case QMetaType::SChar: case QMetaType::Char: case QMetaType::UChar:
     case QMetaType::UShort: case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong:
     case QMetaType::LongLong: case QMetaType::ULongLong:
-        param.SetAsInteger(static_cast<int>(value.toLongLong()));
+        param.SetAsInteger(rtl::VarToInt(value));
         return;
     case QMetaType::Float: case QMetaType::Double:
         param.SetAsFloat(value.toDouble());

@@ -58,14 +58,23 @@ def rtf_escape(text):
     return "".join(out)
 
 
-def rtf(*paragraphs, bold_first=False):
+class Title(str):
+    """A paragraph of a template that stands bold and centred."""
+
+
+def rtf(*paragraphs, bold_first=False, justified=False):
     """A small RTF document, one \\par per paragraph. Tags stay whole: they are
-    plain ASCII and every control word before them ends with a blank."""
+    plain ASCII and every control word before them ends with a blank. In a
+    document with Title paragraphs (or `justified`) those are bold and centred,
+    the others justified and spaced."""
+    titled = justified or any(isinstance(p, Title) for p in paragraphs)
     parts = []
     for i, p in enumerate(paragraphs):
         t = rtf_escape(p)
-        if bold_first and i == 0:
+        if (bold_first and i == 0) or isinstance(p, Title):
             t = "\\b " + t + "\\b0 "
+        if titled:
+            t = ("\\pard\\qc " if isinstance(p, Title) else "\\pard\\qj\\sa120 ") + t
         parts.append(t + "\\par ")
     return ("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 "
             + "".join(parts).rstrip() + "}")
@@ -322,6 +331,13 @@ def gen_general():
         ASU_NTOM="Notificación", CUE_RPOM="Documento adjunto.", COR_EMPL="N", COR_JEIN="N",
         COR_JEES="N", TAB_ADIC=None, COL_COL1=None, COL_COL2=None, DIA_ANTI=0.0,
         NOM_INFN="NOTIFICACIONES")
+    comment("Mail template of the per-employee settlement documents the server mails.")
+    ins("GN_INFNO", COD_EMPR=1, COD_PROG="ZNmVexla", TIP_MAIL="LQ", RMT_INFN=2,
+        ASU_NTOM="Liquidación definitiva de prestaciones sociales",
+        CUE_RPOM="Cordial saludo. Adjunto encontrará la resolución por la cual se reconoce y ordena "
+                 "el pago de su liquidación definitiva de prestaciones sociales.",
+        COR_EMPL="S", COR_JEIN="N", COR_JEES="N", TAB_ADIC=None, COL_COL1=None, COL_COL2=None,
+        DIA_ANTI=0.0, NOM_INFN="LIQUIDACIONES")
     ins("GN_CORNO", COD_EMPR=1, COD_PROG="ZNmVexla", COD_EMPL=float(eid(2)), NOM_EMPL=EMP1[2]["nom"],
         APE_EMPL=EMP1[2]["ape"], DIR_MAIL="lucia.arango@ide.example", TIP_MAIL="GE", RMT_INFN=1)
 
@@ -802,6 +818,154 @@ def head(title):
                "RESOLUCIÓN No. <<numreso>> DEL <<fecreso>>", title, bold_first=True)
 
 
+# A signature block with room to sign. The post is the signer's own, as registered
+# (<<carfirm>>); only without one does <<genfirm>> give "Director" or "Directora".
+SIGNATURE = (Title("COMUNÍQUESE Y CÚMPLASE."),
+             Title("Dada en San Telmo, a los <<diareso>> días del mes de <<mesreso>> de <<anoreso>>."),
+             "", "", "",
+             Title("<<subdire>>"), Title("<<carfirm>><<genfirm>>"),
+             "", "Proyectó: <<proyect>>", "Revisó: <<revisso>>", "Vo. Bo.: <<visbuen>>")
+
+def closing_articles(third):
+    """The articles after the relation of a payment resolution: the payment, `third`
+    and the entry into force."""
+    return rtf("ARTÍCULO SEGUNDO: El pago se hará en la nómina de <<mespago>> de <<anopago>>, con cargo al "
+               "presupuesto de gastos de personal de la vigencia.",
+               third,
+               "ARTÍCULO CUARTO: La presente resolución rige a partir de la fecha de su expedición.", justified=True)
+
+
+# Option 0 prints the framed page header from page 2 on only, so the title and the
+# number of page 1 stand in the body; the relation of servants and hours follows
+# the body, the closing articles the relation.
+OVERTIME = (
+    "RESOLUCIÓN HORAS EXTRAS", 10,
+    rtf(Title("INSTITUTO DEPARTAMENTAL DE EJEMPLO"),
+        Title("Continuación de la Resolución No. <<numreso>> del <<fecreso>>")),
+    rtf(Title("INSTITUTO DEPARTAMENTAL DE EJEMPLO"),
+        Title("RESOLUCIÓN No. <<numreso>>"),
+        Title("(<<fecreso>>)"),
+        "",
+        Title("Por la cual se reconoce y ordena el pago de horas extras, dominicales y festivos "
+              "laborados entre el <<fecinic>> y el <<fecfina>>"),
+        "",
+        "<<expreso>>, en ejercicio de sus facultades legales y reglamentarias, en especial "
+        "las que le confiere el Decreto 1042 de 1978, y",
+        Title("CONSIDERANDO:"),
+        "Que los servidores públicos relacionados en el artículo primero laboraron, con autorización "
+        "previa de su jefe inmediato, trabajo suplementario y en días dominicales y festivos entre el "
+        "<<fecinic>> y el <<fecfina>>.",
+        "Que la dependencia de Talento Humano verificó los registros de tiempo laborado y liquidó su "
+        "valor en la nómina de <<mespago>> de <<anopago>>, cuya fecha de pago es el <<fecpago>>.",
+        "Que existe disponibilidad presupuestal para atender el pago.",
+        "En mérito de lo expuesto,",
+        Title("RESUELVE:"),
+        "ARTÍCULO PRIMERO: Reconocer y ordenar el pago de las horas extras, dominicales y festivos "
+        "laborados por los servidores públicos que se relacionan a continuación, en las cantidades y "
+        "por los valores indicados:"),
+    closing_articles("ARTÍCULO TERCERO: Comunicar la presente resolución a los servidores relacionados y a la "
+                     "dependencia de Talento Humano."),
+    rtf(*SIGNATURE), {})
+
+# Option 12 gives no resolution number and no period: the number is left to be
+# written by hand when the resolution is signed. Its report prints the body, then
+# the header, then the relation, so the header carries the resolving part; its
+# title band already names the institution.
+INDEMNITY = (
+    "INDEMNIZACIÓN DE COMPENSATORIOS Y DESCANSOS", 11,
+    rtf(Title("RESUELVE:"),
+        "ARTÍCULO PRIMERO: Reconocer y ordenar el pago de la indemnización por descansos compensatorios "
+        "no disfrutados a los servidores públicos que se relacionan a continuación, en las cantidades y "
+        "por los valores indicados:"),
+    rtf(Title("RESOLUCIÓN No. ________"),
+        Title("(<<fecreso>>)"),
+        "",
+        Title("Por la cual se reconoce y ordena el pago de una indemnización por descansos compensatorios "
+              "no disfrutados"),
+        "",
+        "<<expreso>>, en ejercicio de sus facultades legales y reglamentarias, y",
+        Title("CONSIDERANDO:"),
+        "Que los servidores públicos relacionados en el artículo primero causaron descansos "
+        "compensatorios que, por necesidades del servicio, no pudieron disfrutar.",
+        "Que la dependencia de Talento Humano liquidó la indemnización de dichos descansos en la "
+        "nómina de <<mespago>> de <<anopago>>, cuya fecha de pago es el <<fecpago>>.",
+        "Que existe disponibilidad presupuestal para atender el pago.",
+        "En mérito de lo expuesto,"),
+    closing_articles("ARTÍCULO TERCERO: Contra la presente resolución procede el recurso de reposición, dentro "
+                     "de los diez (10) días siguientes a su notificación."),
+    rtf(*SIGNATURE), {})
+
+
+# Option 15 prints its framed page header from page 2 on, as option 0: the title
+# of page 1 stands in the body, the relation of servants follows it, then the
+# closing articles and the signature.
+TELEWORK = (
+    "RESOLUCIÓN DE TELETRABAJO", None,
+    rtf(Title("INSTITUTO DEPARTAMENTAL DE EJEMPLO"),
+        Title("Continuación de la Resolución No. <<numreso>> del <<fecreso>>")),
+    rtf(Title("INSTITUTO DEPARTAMENTAL DE EJEMPLO"),
+        Title("RESOLUCIÓN No. <<numreso>>"),
+        Title("(<<fecreso>>)"),
+        "",
+        Title("Por la cual se autoriza la modalidad de teletrabajo a unos servidores públicos"),
+        "",
+        "<<expreso>>, en ejercicio de sus facultades legales y reglamentarias, en especial "
+        "las que le confieren la Ley 1221 de 2008 y el Decreto 1227 de 2022, y",
+        Title("CONSIDERANDO:"),
+        "Que los servidores públicos relacionados en el artículo primero solicitaron desempeñar sus "
+        "funciones en la modalidad de teletrabajo y suscribieron el acuerdo correspondiente con su "
+        "jefe inmediato.",
+        "Que los servidores aprobaron el curso de teletrabajo y la visita de verificación de su "
+        "puesto de trabajo en casa fue favorable.",
+        "En mérito de lo expuesto,",
+        Title("RESUELVE:"),
+        "ARTÍCULO PRIMERO: Autorizar la modalidad de teletrabajo, entre el <<fecinic>> y el "
+        "<<fecfina>>, a los servidores públicos que se relacionan a continuación, en la modalidad "
+        "indicada para cada uno:"),
+    rtf("ARTÍCULO SEGUNDO: Los servidores autorizados cumplirán desde su residencia la jornada y las "
+        "funciones de su empleo en los días pactados en el acuerdo de teletrabajo, y conservarán los "
+        "derechos y deberes de los demás servidores de la entidad.",
+        "ARTÍCULO TERCERO: El jefe inmediato de cada servidor hará el seguimiento de los compromisos "
+        "pactados e informará a la dependencia de Talento Humano cualquier novedad.",
+        "ARTÍCULO CUARTO: La presente resolución rige a partir de la fecha de su expedición.", justified=True),
+    rtf(*SIGNATURE), {})
+
+# Option 3: one appointment per staff-plan position, numbered by the sequence the
+# user types (<<secreso>>). The report prints header, body, the director's
+# signature picture, the second body (who signs) and the footer at the foot of
+# every page; with "Enviar Correo" the same document goes to the appointee.
+APPOINTMENT = (
+    "NOMBRAMIENTO EN LA PLANTA DE PERSONAL", None,
+    rtf(Title("RESOLUCIÓN No. <<secreso>>"),
+        Title("(<<fecreso>>)"),
+        "",
+        Title("Por la cual se efectúa un nombramiento en la planta de personal")),
+    rtf("",
+        "<<expreso>>, en ejercicio de sus facultades legales y reglamentarias, en especial las que le "
+        "confieren la Ley 909 de 2004 y el Decreto 1083 de 2015, y",
+        Title("CONSIDERANDO:"),
+        "Que en la planta de personal del Instituto existe el empleo <<nomcarg>> código <<codcarg>> grado "
+        "<<gracarg>>, adscrito a la <<nomniv2>>, el cual se encuentra en situación de ser provisto.",
+        "Que <<nomempl>> <<apeempl>>, identificado(a) con cédula de ciudadanía No. <<codempl>>, reúne los "
+        "requisitos y el perfil exigidos en el manual de funciones para desempeñar el empleo.",
+        "En mérito de lo expuesto,",
+        Title("RESUELVE:"),
+        "ARTÍCULO PRIMERO: Nombrar a <<nomempl>> <<apeempl>>, identificado(a) con cédula de ciudadanía "
+        "No. <<codempl>>, en el empleo <<nomcarg>> código <<codcarg>> grado <<gracarg>> de la planta de "
+        "personal del Instituto, con ubicación en <<ubicomp>>.",
+        "ARTÍCULO SEGUNDO: La persona nombrada deberá manifestar su aceptación dentro de los diez (10) "
+        "días siguientes a la comunicación de la presente resolución y tomar posesión del empleo dentro "
+        "de los diez (10) días siguientes a su aceptación.",
+        "ARTÍCULO TERCERO: Comunicar la presente resolución a la persona nombrada y a la Subdirección de "
+        "Gestión Humana para lo de su competencia.",
+        "ARTÍCULO CUARTO: La presente resolución rige a partir de la fecha de su expedición.",
+        Title("COMUNÍQUESE Y CÚMPLASE."),
+        Title("Dada en San Telmo, a los <<diareso>> días del mes de <<mesreso>> de <<anoreso>>.")),
+    rtf(Title("<<subdire>>"), Title("<<carfirm>><<genfirm>>")),
+    rtf("Proyectó: <<proyect>>     Revisó: <<revisso>>     Vo. Bo.: <<visbuen>>"),
+    dict(USA_IFIR="S", IMG_FIRM="firma_director.jpg"))
+
+
 TEMPLATES = {
     # code: (name, COD_PROF, header, body, second body, footer, extras)
     0: ("ANEXOS DE LAS RESOLUCIONES", None,
@@ -810,17 +974,7 @@ TEMPLATES = {
             "1. Planillas de control de asistencia.", "2. Certificados de disponibilidad presupuestal.",
             bold_first=True),
         rtf("Fin de los anexos."), {}),
-    1: ("RESOLUCIÓN HORAS EXTRAS", 10,
-        head("Por la cual se reconoce el trabajo suplementario del periodo <<periodo>>"),
-        rtf("El <<carfirm>> del Instituto, en uso de sus facultades legales, y",
-            "CONSIDERANDO:",
-            "Que los servidores relacionados laboraron horas extras entre el <<fecinic>> y el <<fecfina>>, "
-            "liquidadas en la nómina de <<mespago>> de <<anopago>>, pagada el <<fecpago>>.",
-            "Que el último servidor de la relación es <<nomempl>> <<apeempl>>, identificado con cédula "
-            "No. <<codempl>>, por el concepto <<codconc>> <<nomconc>>."),
-        rtf("ARTÍCULO SEGUNDO: La dependencia <<nomdepe>> verificará el registro del tiempo laborado.",
-            "ARTÍCULO TERCERO: La presente resolución rige a partir de la fecha de su expedición."),
-        rtf(*FOOT), {}),
+    1: OVERTIME,
     2: ("COMPENSATORIOS DECRETO 1268", None,
         head("Por la cual se conceden descansos compensatorios"),
         rtf("Conceder a <<nomempl>> <<apeempl>>, cédula No. <<codempl>>, <<nomcarg>> código <<codcarg>> "
@@ -837,15 +991,7 @@ TEMPLATES = {
             "(tipo de planta <<codtipo>> <<nomtipo>>, estado <<codesca>>)."),
         rtf("Periodo laborado: del <<fecccin>> al <<fecccfi>>."),
         rtf(*FOOT), {}),
-    4: ("NOMBRAMIENTO EN LA PLANTA DE PERSONAL", None,
-        rtf("INSTITUTO DEPARTAMENTAL DE EJEMPLO", "RESOLUCIÓN No. <<secreso>> DEL <<fecreso>>",
-            "Por la cual se hace un nombramiento", bold_first=True),
-        rtf("Nombrar a <<nomempl>> <<apeempl>>, identificado(a) con cédula No. <<codempl>>, en el empleo "
-            "<<nomcarg>> código <<codcarg>> grado <<gracarg>> de la <<nomniv2>>, ubicado en <<ubicomp>>. "
-            "Cargo titular en la planta: <<nomcart>>."),
-        rtf("El nombrado deberá tomar posesión dentro de los diez días siguientes a la comunicación."),
-        rtf("COMUNÍQUESE Y CÚMPLASE.", "<<imgfirm>>", "<<subdire>>", "<<carfirm>>"),
-        dict(USA_IFIR="S", IMG_FIRM="firma_director.jpg")),
+    4: APPOINTMENT,
     5: ("RESOLUCIÓN DE VACACIONES", None,
         head("Por la cual se conceden vacaciones pagadas en la nómina de <<mespago>> de <<anopago>>"),
         rtf("Conceder a <<nomempl>> <<apeempl>>, cédula No. <<codempl>>, el periodo de vacaciones "
@@ -883,20 +1029,15 @@ TEMPLATES.update({
          rtf(*FOOT), {}),
     12: ("AUTORIZACIÓN DISFRUTE DE COMPENSATORIOS", None,
          head("Por la cual se autoriza el disfrute de descansos compensatorios"),
-         rtf("Que mediante Resolución No. <<nroresd>> del <<fecresd>> (<<fcrestx>>, <<fcresoc>>) se reconocieron "
-             "<<diaapld>> días compensatorios a <<nomempl>> <<apeempl>>, cédula No. <<codempl>>, por el "
-             "concepto <<codconc>> <<nomconc>> (planta <<codtipo>> <<nomtipo>>, solicitud <<secempl>>).",
-             "Autorizar el disfrute de <<diatomd>> (<<diatodt>>) días a partir del <<fecinid>>; días "
-             "solicitados <<diasold>>; fecha de proceso <<fecprod>>; observaciones: <<observd>>."),
-         rtf("Los días restantes quedarán pendientes para una próxima solicitud."),
+         rtf("Que <<nomempl>> <<apeempl>>, identificado(a) con cédula de ciudadanía No. <<codempl>>, "
+             "funcionario(a) de <<nomtipo>>, solicitó autorización para disfrutar días compensatorios de los "
+             "reconocidos mediante Resolución No. <<nroresd>> del <<fecresd>>."),
+         rtf("Que en mérito de lo expuesto, RESUELVE:",
+             "ARTÍCULO PRIMERO.- Autorizar a <<nomempl>> <<apeempl>> el disfrute de <<diatomd>> (<<diatodt>>) "
+             "día(s) hábil(es) de tiempo compensatorio a partir del <<fecinid>>.",
+             "ARTÍCULO SEGUNDO.- La presente resolución rige a partir de la fecha de su expedición."),
          rtf(*FOOT), {}),
-    13: ("INDEMNIZACIÓN DE COMPENSATORIOS Y DESCANSOS", 11,
-         head("Por la cual se reconoce una indemnización por compensatorios no disfrutados"),
-         rtf("Reconocer a los servidores relacionados la indemnización de los descansos no disfrutados "
-             "del periodo <<periodo>>, pagada en la nómina de <<mespago>> de <<anopago>> (<<fecpago>>); "
-             "el último de la relación es <<nomempl>> <<apeempl>>, cédula No. <<codempl>>."),
-         rtf("El pago de la nómina de <<messipa>> de <<anosipa>> incluirá los ajustes a que haya lugar."),
-         rtf(*FOOT), {}),
+    13: INDEMNITY,
     14: ("RESOLUCIÓN DE COMISIONES DE SERVICIO", None,
          head("Por la cual se confieren comisiones de servicio"),
          rtf("Conferir comisión de servicio a <<nomempl>> <<apeempl>>, cédula No. <<codempl>>, <<nomcarg>> "
@@ -907,25 +1048,32 @@ TEMPLATES.update({
     15: ("LIQUIDACIÓN DEFINITIVA DE PRESTACIONES", 20,
          rtf("INSTITUTO DEPARTAMENTAL DE EJEMPLO", "RESOLUCIÓN No. <<numreso>> DEL <<fecreso>>",
              "Página <<conpagi>>", bold_first=True),
-         rtf("Que <<nomempl>> <<apeempl>>, cédula No. <<codempl>>, se retiró del empleo <<nomcarn>> "
-             "(<<codcarn>>) el <<fcdejac>> (<<fcdejtx>>) mediante Resolución No. <<resdeja>>, "
-             "expedida el <<fcresoc>> (<<fcrestx>>).",
-             "Que ingresó el <<fcingrc>> (<<fcingtx>>), con vencimiento <<fcvencc>> (<<fcventx>>), "
-             "nombrado por Resolución <<resnomb>>, con asignación básica de <<suebasi>> y última "
-             "revisión el <<fcrevic>> (<<fcrevtx>>).",
-             "Devengados:", "<<proingr>>", "Deducciones:", "<<proegre>>",
-             "Valor neto a pagar: <<netopag>>, consignado en <<bansent>> cuenta <<tcueban>> No. <<cuebanc>> "
-             "(<<zonries>>). CDP No. <<numecdp>> del <<fechcdp>>."),
-         rtf("Contra la presente resolución procede el recurso de reposición."),
-         rtf("<<imgfirm>>", "<<subdire>>", "<<carfirm>>"),
+         rtf("Por la cual se reconoce y ordena el pago de una liquidación definitiva de prestaciones sociales",
+             "La Subdirección de Gestión Humana del Instituto Departamental de Ejemplo, en uso de sus "
+             "facultades legales y reglamentarias, y",
+             "CONSIDERANDO:",
+             "Que <<nomempl>> <<apeempl>>, identificado(a) con cédula de ciudadanía No. <<codempl>>, se retiró "
+             "del empleo <<nomcarn>> (<<codcarn>>) el <<fcdejac>> (<<fcdejtx>>), según Resolución No. "
+             "<<resdeja>> expedida el <<fcresoc>> (<<fcrestx>>).",
+             "Que ingresó al Instituto el <<fcingrc>> (<<fcingtx>>), nombrado(a) por Resolución <<resnomb>>, "
+             "con una asignación básica mensual de <<suebasi>>, y que su última revisión salarial fue el "
+             "<<fcrevic>> (<<fcrevtx>>).",
+             "Que la nómina de liquidación definitiva le reconoce los siguientes valores:",
+             "<<proingr>>", "Y le aplica las siguientes deducciones:", "<<proegre>>",
+             "En mérito de lo expuesto,", "RESUELVE:",
+             "ARTÍCULO PRIMERO: Reconocer y ordenar el pago a <<nomempl>> <<apeempl>> de la suma neta de "
+             "<<netopag>>, que se consignará en <<bansent>>, cuenta <<tcueban>> No. <<cuebanc>>, con cargo al "
+             "certificado de disponibilidad presupuestal No. <<numecdp>> del <<fechcdp>>."),
+         rtf("ARTÍCULO SEGUNDO: Contra la presente resolución procede el recurso de reposición ante la "
+             "Subdirección de Gestión Humana, dentro de los diez (10) días siguientes a su notificación.",
+             "ARTÍCULO TERCERO: La presente resolución rige a partir de la fecha de su expedición.",
+             "NOTIFÍQUESE Y CÚMPLASE. Dada en San Telmo, a los <<diareso>> días del mes de <<mesreso>> de "
+             "<<anoreso>>.",
+             "<<imgfirm>>", "<<subdire>>", "<<carfirm>>"),
+         rtf("Proyectó: <<proyect>>   Revisó: <<revisso>>"),
          dict(USA_IFIR="S", IMG_FIRM="firma_subdirectora.png", USA_IPIE="S", IMG_PIEP="pie_pagina_ide.png",
               PRO_INGR=20, PRO_EGRE=21)),
-    16: ("RESOLUCIÓN DE TELETRABAJO", None,
-         head("Por la cual se autoriza la modalidad de teletrabajo"),
-         rtf("Autorizar el teletrabajo a los servidores relacionados a partir del <<fecinic>> y hasta el "
-             "<<fecfina>>; el último de la relación es <<nomempl>> <<apeempl>> (<<codempl>>)."),
-         rtf("La dependencia <<nomdepe>> hará el seguimiento de los compromisos."),
-         rtf(*FOOT), {}),
+    16: TELEWORK,
     17: ("RESOLUCIÓN DE INCAPACIDAD", None,
          head("Por la cual se reconoce una incapacidad"),
          rtf("<<hisinca>>",
@@ -953,6 +1101,102 @@ TEMPLATES.update({
 
 COMPANY2_TEMPLATES = {0: 0, 1: 1, 5: 5, 13: 13}
 
+# ---------------------------------------------------------------- resolutions of compensatory time and holidays
+
+SIGNER = ("El Subdirector(a) de Gestión Humana del Instituto Departamental de Ejemplo, en ejercicio de las "
+          "facultades delegadas mediante la Resolución 0450 de 2019, y")
+CLOSING_VAC = ("ARTÍCULO SEGUNDO: Comunicar el contenido de la presente resolución al servidor público, a su jefe "
+               "inmediato y al Grupo de Nómina para lo de su competencia.",
+               "ARTÍCULO TERCERO: La presente resolución rige a partir de la fecha de su expedición.")
+
+
+def gen_resolution_templates():
+    """The templates of options 1, 2, 4 and 5 to 9 (codes 2, 3, 5 and 6 to 10), as the
+    Subdirectorate of Human Resources writes them. The compensatory-time articles are
+    filled one by one (body and second body per article); the holiday-change body is
+    read against the period's grant row and the change being resolved."""
+    article = ("Reconocer a <<nomempl>> <<apeempl>>, identificado(a) con cédula de ciudadanía No. <<codempl>>, "
+               "<<nomcarg>> código <<codcarg>> grado <<gracarg>> (<<nomesca>>), adscrito(a) a <<ubicomp>>, "
+               "<<diacomp>> día(s) hábil(es) de descanso compensatorio por <<horlabo>> horas de trabajo "
+               "suplementario laboradas entre el <<fecinco>> y el <<fecfico>>.")
+    TEMPLATES[2] = (
+        "COMPENSATORIOS DECRETO 1268", None,
+        rtf(SIGNER, "CONSIDERANDO:",
+            "Que los servidores públicos relacionados en la parte resolutiva laboraron, con autorización previa "
+            "de su jefe inmediato, jornadas que excedieron la ordinaria entre el <<fecinic>> y el <<fecfina>>."),
+        rtf("INSTITUTO DEPARTAMENTAL DE EJEMPLO", "RESOLUCIÓN No. <<numreso>> DEL <<fecreso>>",
+            "Por la cual se reconoce tiempo compensatorio a unos servidores públicos", bold_first=True),
+        rtf(article),
+        rtf(*FOOT), {})
+    TEMPLATES[3] = (
+        "COMPENSATORIOS DECRETO 1042", None,
+        rtf("INSTITUTO DEPARTAMENTAL DE EJEMPLO", "RESOLUCIÓN No. <<numreso>> DEL <<fecreso>>",
+            "Por la cual se reconocen descansos compensatorios por trabajo en días dominicales y festivos",
+            SIGNER, "CONSIDERANDO:", bold_first=True),
+        rtf("Que <<nomempl>> <<apeempl>>, <<nomcarg>> grado <<gracarg>>, de la planta <<nomtipo>>, laboró "
+            "<<horlabo>> horas en días dominicales y festivos entre el <<fecinco>> y el <<fecfico>>, según el "
+            "formato de control de horas extras aprobado por su jefe inmediato."),
+        rtf(article),
+        rtf(*FOOT), {})
+    TEMPLATES[5] = (
+        "RESOLUCIÓN DE VACACIONES", None,
+        rtf(SIGNER, "CONSIDERANDO:",
+            "Que los servidores públicos relacionados a continuación cumplieron el tiempo de servicio que da "
+            "derecho a vacaciones, las cuales fueron liquidadas en la nómina de <<mespago>> de <<anopago>> y "
+            "pagadas el <<fecpago>>.",
+            "Que es necesario conceder su disfrute en las fechas programadas por cada dependencia.",
+            "En mérito de lo expuesto,", "RESUELVE:",
+            "ARTÍCULO PRIMERO: Conceder el disfrute de sus vacaciones a los siguientes servidores públicos, en "
+            "las fechas y por los periodos de servicio que se indican:"),
+        rtf("INSTITUTO DEPARTAMENTAL DE EJEMPLO", "RESOLUCIÓN No. <<numreso>> DEL <<fecreso>>",
+            "Por la cual se conceden vacaciones a unos servidores públicos", bold_first=True),
+        rtf("ARTÍCULO SEGUNDO: Durante el disfrute de las vacaciones los jefes de dependencia distribuirán las "
+            "funciones de los servidores relacionados sin necesidad de encargo.", *CLOSING_VAC[1:]),
+        rtf(*FOOT), {})
+
+    granted = ("Que mediante Resolución No. <<nroresd>> del <<fecresd>> se concedieron a <<nomempl>> <<apeempl>>, "
+               "identificado(a) con cédula de ciudadanía No. <<codempl>>, las vacaciones del periodo de servicios "
+               "comprendido entre el <<feccau1>> y el <<feccau2>>, con la historia que se relaciona:")
+    changes = {
+        6: ("APLAZAMIENTO DE VACACIONES", "Por la cual se aplaza el disfrute de unas vacaciones",
+            ["Que el <<fecaplv>> el jefe inmediato solicitó, por necesidades del servicio, aplazar "
+             "<<diaapla>> (<<diaaplt>>) días hábiles de dichas vacaciones, solicitud que fue aprobada.",
+             "ARTÍCULO PRIMERO: Aplazar el disfrute de <<diaapla>> (<<diaaplt>>) días hábiles de las vacaciones "
+             "de <<nomempl>> <<apeempl>>, que quedan pendientes por disfrutar hasta cuando las necesidades del "
+             "servicio lo permitan."]),
+        7: ("APLAZAMIENTO DE VACACIONES PROGRAMADAS", "Por la cual se aplazan y reprograman unas vacaciones",
+            ["Que el <<fecaplv>> se solicitó aplazar <<diaapla>> (<<diaaplt>>) días hábiles de dichas "
+             "vacaciones y programar su disfrute entre el <<fecirva>> y el <<fecfrva>>.",
+             "ARTÍCULO PRIMERO: Aplazar <<diaapla>> (<<diaaplt>>) días hábiles de las vacaciones de "
+             "<<nomempl>> <<apeempl>>, que los disfrutará entre el <<fecirva>> y el <<fecfrva>>."]),
+        8: ("INTERRUPCIÓN DE VACACIONES", "Por la cual se interrumpe el disfrute de unas vacaciones",
+            ["Que el <<fecaplv>> se solicitó interrumpir el disfrute de dichas vacaciones por necesidades del "
+             "servicio, cuando el servidor había disfrutado <<diatoma>> (<<diatomt>>) días hábiles.",
+             "ARTÍCULO PRIMERO: Interrumpir, a partir del <<fecaplv>>, el disfrute de las vacaciones de "
+             "<<nomempl>> <<apeempl>>, quien deberá reintegrarse a sus funciones; los <<diaapla>> "
+             "(<<diaaplt>>) días hábiles restantes quedan pendientes por disfrutar."]),
+        9: ("INTERRUPCIÓN DE VACACIONES PROGRAMADAS", "Por la cual se interrumpen y reprograman unas vacaciones",
+            ["Que el <<fecaplv>> se solicitó interrumpir el disfrute de dichas vacaciones y programar los "
+             "<<diaapla>> (<<diaaplt>>) días hábiles restantes entre el <<fecirva>> y el <<fecfrva>>.",
+             "ARTÍCULO PRIMERO: Interrumpir el disfrute de las vacaciones de <<nomempl>> <<apeempl>> a partir "
+             "del <<fecaplv>> y autorizar el disfrute de los <<diaapla>> (<<diaaplt>>) días hábiles restantes "
+             "entre el <<fecirva>> y el <<fecfrva>>."]),
+        10: ("DISFRUTE DE VACACIONES", "Por la cual se autoriza el disfrute de unas vacaciones aplazadas",
+             ["Que el <<fecaplv>> el servidor solicitó disfrutar los días de vacaciones que le fueron aplazados, "
+              "con el visto bueno de <<nomresp>> <<aperesp>>.",
+              "ARTÍCULO PRIMERO: Autorizar a <<nomempl>> <<apeempl>> el disfrute de <<diatoma>> (<<diatomt>>) "
+              "días hábiles de vacaciones entre el <<fecirva>> y el <<fecfrva>>."]),
+    }
+    for code, (name, title, (why, first)) in changes.items():
+        TEMPLATES[code] = (
+            name, None,
+            rtf("INSTITUTO DEPARTAMENTAL DE EJEMPLO", "RESOLUCIÓN No. <<numreso>> DEL <<fecreso>>", title,
+                SIGNER, "CONSIDERANDO:", granted, bold_first=True),
+            rtf(why, "En mérito de lo expuesto,", "RESUELVE:", first),
+            rtf(*CLOSING_VAC),
+            rtf(*FOOT), {})
+
+
 
 def gen_templates():
     comment("Document templates of company 1: code 0 carries the annex; code n + 1 serves option n.")
@@ -965,10 +1209,212 @@ def gen_templates():
     comment("Company 2: annex, overtime, holidays (its default protocol 99 does not exist), indemnity.")
     for code, src in COMPANY2_TEMPLATES.items():
         name, prof, enca, repo, rep2, piep, extra = TEMPLATES[src]
-        enca = enca.replace("INSTITUTO DEPARTAMENTAL DE EJEMPLO", "FONDO DEPARTAMENTAL DE PENSIONES DE EJEMPLO")
+        enca, repo, rep2, piep = (part.replace("INSTITUTO DEPARTAMENTAL DE EJEMPLO",
+                                               "FONDO DEPARTAMENTAL DE PENSIONES DE EJEMPLO")
+                                  for part in (enca, repo, rep2, piep))
         ins("NM_PACAD", COD_EMPR=2, COD_TREP=code, NOM_TREP=name, TEX_ENCA=enca, TEX_REPO=repo,
             TEX_REP2=rep2, TEX_PIEP=piep, USA_IFIR="N", IMG_FIRM=None, PRO_INGR=None, PRO_EGRE=None,
             USA_IPIE="N", IMG_PIEP=None, COD_PROF=99 if code == 5 else prof)
+
+
+# ---------------------------------------------------------------- list-tag templates
+
+# Overtime (option 0) with the list tags: the income table of the overtime
+# protocol, the net pay and the incapacity table. The concept table reads the
+# engine's company, which is 0 until a final settlement or an appointment mail
+# step has run: a new session shows its header and a total of $ 0, the net pay
+# tag stays, and the incapacity table (empty outside option 16) disappears.
+LIST_TAG_TEMPLATE = 21
+
+
+def gen_templates_list_tags():
+    comment("Template 21: overtime with the income table, the net pay and the incapacity list.")
+    ins("NM_PACAD", COD_EMPR=1, COD_TREP=LIST_TAG_TEMPLATE, NOM_TREP="HORAS EXTRAS CON RELACIÓN DE DEVENGADOS",
+        TEX_ENCA=head("Por la cual se reconoce el trabajo suplementario del periodo <<periodo>>"),
+        TEX_REPO=rtf("El <<carfirm>> del Instituto, en uso de sus facultades legales, y",
+                     "CONSIDERANDO:",
+                     "Que los servidores relacionados laboraron horas extras entre el <<fecinic>> y el <<fecfina>>, "
+                     "liquidadas en la nómina de <<mespago>> de <<anopago>>.",
+                     "Que los devengados del protocolo de horas extras del último servidor de la relación, "
+                     "<<nomempl>> <<apeempl>>, son los siguientes:",
+                     "<<proingr>>",
+                     "Valor neto a pagar: <<netopag>>.",
+                     "<<lisempl>>"),
+        TEX_REP2=rtf("ARTÍCULO SEGUNDO: La presente resolución rige a partir de la fecha de su expedición."),
+        TEX_PIEP=rtf(*FOOT), USA_IFIR="N", IMG_FIRM=None, PRO_INGR=10, PRO_EGRE=None, USA_IPIE="N",
+        IMG_PIEP=None, COD_PROF=10)
+
+
+# ---------------------------------------------------------------- final settlement
+
+# Option 14 with the institution flag prints one resolution over every leaver:
+# the body opens it, each employee's header, recitals and numbered articles
+# come from the report itself, the second body and the footer close it. The
+# header is printed once per employee, so it names no one.
+SETTLEMENT_TEMPLATE = 22
+
+
+def gen_templates_settlement():
+    comment("Template 22: final settlement of the leavers, one resolution for all (option 14 with the flag).")
+    ins("NM_PACAD", COD_EMPR=1, COD_TREP=SETTLEMENT_TEMPLATE,
+        NOM_TREP="LIQUIDACIÓN DEFINITIVA DE PRESTACIONES SOCIALES (CONSOLIDADA)",
+        TEX_ENCA=rtf("LIQUIDACIÓN DEFINITIVA DE PRESTACIONES SOCIALES", bold_first=True),
+        TEX_REPO=rtf("INSTITUTO DEPARTAMENTAL DE EJEMPLO",
+                     "RESOLUCIÓN No. <<numreso>> DEL <<fecreso>>",
+                     "Por la cual se reconocen y ordenan pagar unas liquidaciones definitivas de prestaciones "
+                     "sociales",
+                     "<<carfirm>> del Instituto Departamental de Ejemplo, en uso de sus facultades legales y "
+                     "reglamentarias, en especial las conferidas por el Acuerdo 014 de 2019 de la Junta Directiva, y",
+                     "CONSIDERANDO:",
+                     "Que los servidores públicos que se relacionan a continuación se retiraron del servicio y tienen "
+                     "derecho a que se les reconozcan y paguen las prestaciones sociales causadas y no pagadas, "
+                     "liquidadas en la nómina definitiva del periodo comprendido entre el <<fecinic>> y el <<fecfina>>.",
+                     bold_first=True),
+        TEX_REP2=rtf("Dada en San Telmo, a los <<diareso>> días del mes de <<mesreso>> de <<anoreso>>."),
+        TEX_PIEP=rtf("NOTIFÍQUESE, COMUNÍQUESE Y CÚMPLASE", "<<subdire>>", "<<carfirm>>",
+                     "Proyectó: <<proyect>>   Revisó: <<revisso>>   Visto bueno: <<visbuen>>"),
+        USA_IFIR="N", IMG_FIRM=None, PRO_INGR=20, PRO_EGRE=21, USA_IPIE="N", IMG_PIEP=None, COD_PROF=20)
+
+
+# ---------------------------------------------------------------- incapacity, recruitment, travel allowances
+
+# The resolutions of options 10, 16, 17 and 18 as an HR office writes them. The
+# travel allowances and the appointments print their own tables between the
+# parts; the incapacity resolution brings its recitals and table through the list
+# tags. Tags after a list tag in the same part read the list's last row, so the
+# per-person tags come before the lists.
+TEMPLATES.update({
+    11: ("RESOLUCIÓN DE VIÁTICOS", None,
+         rtf("INSTITUTO DEPARTAMENTAL DE EJEMPLO", "RESOLUCIÓN No. <<numreso>> DEL <<fecreso>>",
+             Title("Por la cual se reconocen y ordenan el pago de viáticos y gastos de viaje a unos servidores"
+                   " públicos"),
+             "<<expreso>>, en uso de sus facultades legales y en especial las conferidas por el Decreto "
+             "Departamental 0815 de 2019, y",
+             Title("CONSIDERANDO:"),
+             "Que los servidores públicos relacionados a continuación fueron comisionados para cumplir funciones"
+             " propias de su empleo por fuera de la sede habitual de trabajo, con la autorización previa del "
+             "jefe de la dependencia solicitante.",
+             "Que las comisiones se cumplieron en las fechas y lugares indicados, y los días con y sin "
+             "pernoctada se liquidan conforme a la escala de viáticos vigente.",
+             "Que en mérito de lo expuesto,", Title("RESUELVE:"),
+             "ARTÍCULO PRIMERO: Reconocer y ordenar el pago, en la nómina del <<fecpago>>, de los viáticos y "
+             "gastos de viaje de los servidores públicos que se relacionan:"),
+         rtf("ARTÍCULO SEGUNDO: El valor reconocido se imputará al rubro de viáticos y gastos de viaje del "
+             "presupuesto de gastos de funcionamiento de la vigencia <<anopago>>, según el certificado de "
+             "disponibilidad presupuestal expedido para el efecto.", justified=True),
+         rtf("ARTÍCULO TERCERO: Los comisionados legalizarán la comisión ante la Subdirección Financiera dentro"
+             " de los cinco (5) días hábiles siguientes a su terminación, con el informe de actividades y los "
+             "soportes de transporte.",
+             "ARTÍCULO CUARTO: La presente resolución rige a partir de la fecha de su expedición.",
+             justified=True),
+         rtf(*SIGNATURE), {}),
+    17: ("RESOLUCIÓN DE INCAPACIDAD", None,
+         rtf("INSTITUTO DEPARTAMENTAL DE EJEMPLO", "RESOLUCIÓN No. <<numreso>> DEL <<fecreso>>",
+             Title("Por la cual se reconocen unas incapacidades médicas y se ordena su cobro"),
+             bold_first=True),
+         rtf("<<expreso>>, en uso de sus facultades legales y reglamentarias, y",
+             Title("CONSIDERANDO:"),
+             "<<hisinca>>",
+             "Que la incapacidad de la última servidora relacionada fue expedida por la entidad <<entinca>>.",
+             "Que las prestaciones económicas derivadas de las incapacidades por enfermedad general están a "
+             "cargo de la entidad promotora de salud, y las de origen laboral de la administradora de riesgos "
+             "laborales, a las que el Instituto debe solicitar su reconocimiento.",
+             "Que en mérito de lo expuesto,", Title("RESUELVE:"),
+             "ARTÍCULO PRIMERO: Reconocer las incapacidades de los servidores públicos que se relacionan a "
+             "continuación, por los periodos indicados:",
+             "<<lisempl>>"),
+         rtf("ARTÍCULO SEGUNDO: Ordenar a la Subdirección Financiera adelantar ante las entidades promotoras "
+             "de salud y administradoras de riesgos laborales el cobro de las prestaciones económicas "
+             "reconocidas en el artículo anterior.",
+             "ARTÍCULO TERCERO: Comunicar la presente resolución a los servidores públicos, a los correos "
+             "electrónicos registrados:",
+             "<<lisemail>>",
+             "ARTÍCULO CUARTO: La presente resolución rige a partir de la fecha de su expedición.",
+             justified=True),
+         rtf(*SIGNATURE), {}),
+    18: ("NOMBRAMIENTO EN PERIODO DE PRUEBA", None,
+         rtf("INSTITUTO DEPARTAMENTAL DE EJEMPLO", "RESOLUCIÓN No. <<numreso>> DEL <<fecreso>>",
+             Title("Por la cual se efectúan unos nombramientos en periodo de prueba"), bold_first=True),
+         rtf("<<expreso>>, en uso de sus facultades legales, y",
+             Title("CONSIDERANDO:"),
+             "Que mediante la Convocatoria Departamental 2026 se ofertaron los empleos de carrera "
+             "administrativa de la planta de personal del Instituto identificados con los números OPEC que "
+             "se indican.",
+             "Que la lista de elegibles de la Resolución No. <<nroresd>> se encuentra en firme, y corresponde "
+             "nombrar en periodo de prueba a quienes ocupan en ella el primer lugar.",
+             "Que en mérito de lo expuesto,", Title("RESUELVE:"),
+             "ARTÍCULO PRIMERO: Nombrar en periodo de prueba, en los empleos de carrera administrativa que se "
+             "indican, a las personas que se relacionan a continuación:"),
+         rtf("ARTÍCULO SEGUNDO: El periodo de prueba tendrá una duración de seis (6) meses contados a partir "
+             "de la posesión, al término de los cuales el desempeño será evaluado.",
+             "ARTÍCULO TERCERO: Los nombrados que a continuación se relacionan son titulares de derechos de "
+             "carrera en otro empleo del Instituto; conservarán ese empleo durante el periodo de prueba:",
+             justified=True),
+         rtf("ARTÍCULO CUARTO: Comunicar el presente acto a los nombrados, a los correos electrónicos "
+             "registrados, y a las dependencias donde serán ubicados:",
+             "<<lisemail>>", "<<listdir>>",
+             "ARTÍCULO QUINTO: La presente resolución rige a partir de la fecha de su expedición.",
+             *SIGNATURE, justified=True), {}),
+    19: ("ACTA DE POSESIÓN", None,
+         rtf("", "", Title("EL POSESIONADO"), "", "", Title("<<nomempl>> <<apeempl>>"),
+             Title("C.C. No. <<codempl>>"), "", "", Title("QUIEN DA POSESIÓN"), "", "", Title("<<subdire>>"),
+             Title("<<carfirm>><<genfirm>>")),
+         rtf(Title("INSTITUTO DEPARTAMENTAL DE EJEMPLO"), Title("ACTA DE POSESIÓN"),
+             "En San Telmo, el <<fecreso>>, se presentó ante el despacho de la Subdirección de Talento Humano "
+             "<<nomempl>> <<apeempl>>, identificado(a) con la cédula de ciudadanía No. <<codempl>>, con el fin "
+             "de tomar posesión del empleo <<nomcarg>>, código <<codcarg>>, ficha <<numrole>> <<nomrole>>, de "
+             "<<tippose>>, ubicado en <<ubicaci>>, para el cual fue nombrado(a) mediante la Resolución No. "
+             "<<nroresd>>.",
+             "El posesionado prestó el juramento que ordena el artículo 122 de la Constitución Política, "
+             "presentó los documentos exigidos para el ejercicio del empleo y manifestó no encontrarse incurso "
+             "en causal alguna de inhabilidad o incompatibilidad."),
+         rtf("Para constancia se firma por quienes en ella intervinieron."),
+         rtf("Proyectó: <<proyect>>   Revisó: <<revisso>>"), {}),
+})
+
+
+def gen_incapacity_recruitment_travel():
+    comment("More incapacities of December 2026 for a resolution of two pages.")
+    for n, i in enumerate(range(50, 58)):
+        c = C1[i]
+        start = 2 + 3 * n
+        ins("NM_INCAP", COD_EMPR=1, COD_EMPL=float(c["COD_EMPL"]), NRO_CONT=c["NRO_CONT"], COD_CONC=60,
+            TIP_INCA="ATR" if n == 3 else "EG", NUM_RESO=f"INC-2026-{140 + n}", NUM_INPR=f"PR-{140 + n}",
+            NUM_DIAS=float(2 + n % 4), NUM_DIAT=float(2 + n % 4), FEC_DESD=d(f"2026-12-{start:02d}"),
+            FEC_HAST=d(f"2026-12-{start + 1 + n % 4:02d}"), COD_ENTI=12 if n % 2 == 0 else 15)
+
+    comment("Recruitment: resolution 0452 names eight candidates of the 2026 competition.")
+    names = [("SEBASTIAN", "PEÑUELA ROJAS"), ("MARIANA", "CUERVO DELGADO"), ("ALEJANDRO", "BAQUERO SOLANO"),
+             ("NATALIA", "GUTIERREZ PRADA"), ("CAMILO ANDRES", "RINCON VELA"), ("PAOLA", "SARMIENTO CUBIDES"),
+             ("JORGE ELIECER", "MORA TIRADO"), ("VALENTINA", "OCAMPO REYES")]
+    # The last one is employee 17, who already holds a career job of the institution.
+    names[-1] = (EMP1[17]["nom"], EMP1[17]["ape"])
+    for n, (nom, ape) in enumerate(names):
+        cod = float(eid(17)) if n == len(names) - 1 else 1098770001.0 + n
+        plan, job, depe = [(900, "222216", 6), (901, "204411", 8), (902, "314412", 7)][n % 3]
+        ins("RL_DSOPE", COD_EMPR=1, COD_EMPL=cod, NUM_OPEC=20263 + n % 3, NOM_EMPL=nom, APE_EMPL=ape,
+            NUM_PUES=1 + n // 3)
+        ins("RL_NOPRO", COD_EMPR=1, COD_EMPL=cod, NUM_OPEC=20263 + n % 3, NRO_RESO="0452", RMT_SOPE=10 + n,
+            NUM_ROLE=job, RMT_PLAN=plan, TIP_VINC="CARRE", COD_CARG=job, RMT_DEPE=depe, FEC_RESO=d("2026-12-18"))
+        ins("RL_EMPLE", COD_EMPR=1, COD_EMPL=cod,
+            EEE_MAIL=(nom.split()[0] + "." + ape.split()[0]).lower().replace("ñ", "n") + "@correo.example")
+
+    comment("Company 2 numbers a resolution 450 too: its candidates never show under company 1.")
+    for n, (nom, ape) in enumerate([("ARMANDO", "CIFUENTES LARA"), ("ROSALBA", "ESPITIA NIÑO")]):
+        cod = 1098780001.0 + n
+        ins("RL_DSOPE", COD_EMPR=2, COD_EMPL=cod, NUM_OPEC=30261, NOM_EMPL=nom, APE_EMPL=ape, NUM_PUES=n + 1)
+        ins("RL_NOPRO", COD_EMPR=2, COD_EMPL=cod, NUM_OPEC=30261, NRO_RESO="450", RMT_SOPE=n + 1,
+            NUM_ROLE=None, RMT_PLAN=None, TIP_VINC="CARRE", COD_CARG=None, RMT_DEPE=None,
+            FEC_RESO=d("2026-12-10"))
+
+    comment("Company 2 pays a travel allowance on 2026-12-31 too: company 1 never lists it.")
+    ins("NM_VICAP", COD_EMPR=2, COD_RESP=float(EMP2[1]["id"]), COD_EMPL=float(EMP2[2]["id"]), NRO_CONT="FD0002",
+        COD_CARG=None, COD_NIVE=None, SUE_BASI=3100000.0, COD_CCOS=None, COD_ESCA=None, COD_ARBO=1,
+        IDE_ARBO="FD", COD_NIV1=None, COD_NIV2=None, COD_NIV3=None, COD_NIV4=None, COD_NIV5=None,
+        COD_NIV6=None, COD_NIV7=None, RMT_NIVE=None, NUM_DIAS=2.0, CIU_ORIG="SAN TELMO", CIU_DEST="VILLA ROSALES",
+        FEC_INIC=d("2026-12-10"), FEC_FINA=d("2026-12-11"), DIA_PERN=1.0, DIA_NPER=1.0, VAL_VITR=60000.0,
+        TOT_VIAT=382500.0, DES_COMI="Auditoría de afiliaciones en la sede regional.", MOT_VIAT="C",
+        FEC_PAGO=d("2026-12-31"))
 
 
 def main():
@@ -980,7 +1426,11 @@ def main():
     gen_holidays()
     gen_compensatory()
     gen_other_processes()
+    gen_resolution_templates()
     gen_templates()
+    gen_templates_list_tags()
+    gen_templates_settlement()
+    gen_incapacity_recruitment_travel()
     header = ["-- Demo data set of a fictional public institution (company 1) and a small pension",
               "-- fund (company 2). Generated by make_demo.py; edit that script, not this file.",
               "-- Dates are written in the stored form 'YYYY-MM-DD HH:MM:SS' so the same",

@@ -103,7 +103,7 @@ void LoadDemoData(QSqlDatabase& db)
     detail::ExecStatements(db, statements);
 }
 
-void BuildSqliteDemo(const QString& path, bool withNmPacpe)
+void BuildSqliteDemo(const QString& path, bool withNmPacpe, bool institucion)
 {
     const QFileInfo target(path);
     QDir dir = target.absoluteDir();
@@ -124,6 +124,9 @@ void BuildSqliteDemo(const QString& path, bool withNmPacpe)
         WithSqlite(tmpPath, "build", [&](QSqlDatabase& db) {
             ApplySchema(db, Dialect::Sqlite, withNmPacpe);
             LoadDemoData(db);
+            // The flag is one row for the whole database.
+            if (!institucion)
+                ExecScript(db, QStringLiteral("UPDATE GN_DIGIF SET VAL_VARI = 'N' WHERE COD_VARI = 'Z0000017';\n"));
         });
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(tmpPath.toStdString()),

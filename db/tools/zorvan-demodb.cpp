@@ -21,8 +21,9 @@ void Print(const QString& text, FILE* to = stdout)
 
 int Usage()
 {
-    Print(QStringLiteral("Uso: zorvan-demodb [--sin-nm-pacpe] [--raiz CARPETA] <archivo.sqlite>\n"
+    Print(QStringLiteral("Uso: zorvan-demodb [--sin-nm-pacpe] [--sin-institucion] [--raiz CARPETA] <archivo.sqlite>\n"
                          "  --sin-nm-pacpe   deja fuera la tabla opcional NM_PACPE\n"
+                         "  --sin-institucion  apaga la marca de la institución (variable Z0000017)\n"
                          "  --raiz CARPETA   escribe también la raíz de demostración "
                          "(Version/Textos.ini, Img/, Tolm/nm/wrk/)"),
           stderr);
@@ -63,12 +64,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     bool withNmPacpe = true;
+    bool institucion = true;
     QString root;
     QString path;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--sin-nm-pacpe"))
             withNmPacpe = false;
+        else if (a == QLatin1String("--sin-institucion"))
+            institucion = false;
         else if (a == QLatin1String("--raiz") && i + 1 < args.size())
             root = args[++i];
         else if (a.startsWith(u'-') || !path.isEmpty())
@@ -79,7 +83,7 @@ int main(int argc, char** argv)
     if (path.isEmpty())
         return Usage();
     try {
-        zdemo::BuildSqliteDemo(path, withNmPacpe);
+        zdemo::BuildSqliteDemo(path, withNmPacpe, institucion);
         Print(QStringLiteral("Base de demostración creada: ") + path);
         PrintCounts(path);
         if (!root.isEmpty()) {

@@ -75,7 +75,7 @@ TEST_F(DemoData, HoldsTheFactsOtherTestsRelyOn)
         {"leavers in December (final settlement without the flag)",
          "SELECT COUNT(*) FROM NM_CONTR WHERE COD_EMPR = 1 AND IND_ACTI IN ('I', 'R') "
          "AND FEC_DEJA BETWEEN '2026-12-01 00:00:00' AND '2026-12-31 00:00:00'", 4},
-        {"templates of company 1 (0 .. 19)", "SELECT COUNT(*) FROM NM_PACAD WHERE COD_EMPR = 1", 20},
+        {"templates of company 1 (0 .. 19, 21 and 22)", "SELECT COUNT(*) FROM NM_PACAD WHERE COD_EMPR = 1", 22},
         {"templates of company 2", "SELECT COUNT(*) FROM NM_PACAD WHERE COD_EMPR = 2", 4},
         {"templates without default protocol", "SELECT COUNT(*) FROM NM_PACAD WHERE COD_EMPR = 1 AND COD_PROF IS NULL", 17},
         {"protocols of type P for the list", "SELECT COUNT(*) FROM NM_TPROT WHERE COD_EMPR = 1 AND TIP_PROT = 'P'", 4},
@@ -100,17 +100,17 @@ TEST_F(DemoData, HoldsTheFactsOtherTestsRelyOn)
          "AND PL.COD_EMPL = AP.COD_EMPL JOIN AC_TIPLA TI ON TI.COD_EMPR = PL.COD_EMPR AND TI.COD_TIPO = PL.COD_TIPO "
          "WHERE TI.TIP_PLAN = 'P' AND AP.SEC_APLA = 1 AND AP.EST_PRVA = 'P' AND AP.TIP_DISF = 'T' "
          "AND CT.FEC_INIC >= '2026-12-01 00:00:00' AND CT.FEC_FINA <= '2026-12-31 00:00:00'", 3},
-        {"travel allowances paid 2026-12-31", "SELECT COUNT(*) FROM NM_VICAP WHERE FEC_PAGO = '2026-12-31 00:00:00'", 6},
+        {"travel allowances paid 2026-12-31", "SELECT COUNT(*) FROM NM_VICAP WHERE COD_EMPR = 1 AND FEC_PAGO = '2026-12-31 00:00:00'", 6},
         {"service commissions within December",
          "SELECT COUNT(*) FROM NM_COMIS WHERE COD_MAUS = 303 AND FEC_INIC >= '2026-12-01 00:00:00' "
          "AND FEC_FINA <= '2026-12-31 00:00:00'", 4},
         {"incapacities starting in December",
-         "SELECT COUNT(*) FROM NM_INCAP WHERE FEC_DESD BETWEEN '2026-12-01 00:00:00' AND '2026-12-31 00:00:00'", 6},
+         "SELECT COUNT(*) FROM NM_INCAP WHERE FEC_DESD BETWEEN '2026-12-01 00:00:00' AND '2026-12-31 00:00:00'", 14},
         {"active teleworking agreements", "SELECT COUNT(*) FROM AC_TELET WHERE EST_REGI = 'A' AND REQ_CURS = 'S'", 4},
         {"staff-plan positions", "SELECT COUNT(*) FROM AC_PLANT WHERE COD_EMPR = 1", 52},
         {"candidates of resolution 450",
          "SELECT COUNT(*) FROM RL_NOPRO N JOIN RL_DSOPE D ON N.COD_EMPR = D.COD_EMPR AND N.COD_EMPL = D.COD_EMPL "
-         "AND N.NUM_OPEC = D.NUM_OPEC WHERE N.NRO_RESO = '450'", 3},
+         "AND N.NUM_OPEC = D.NUM_OPEC WHERE N.COD_EMPR = 1 AND N.NRO_RESO = '450'", 3},
         {"signers of company 1", "SELECT COUNT(*) FROM WF_NEFIR WHERE COD_EMPR = 1", 4},
         {"definitive-settlement incomes",
          "SELECT COUNT(DISTINCT A.COD_EMPL) FROM NM_ACUMU A JOIN NM_CONCE B ON A.COD_EMPR = B.COD_EMPR "
@@ -164,7 +164,7 @@ TEST_F(DemoData, TemplatesAreSmallRtfDocumentsWithWholeKnownTags)
             }
         }
     }
-    EXPECT_EQ(parts, 24 * 4);
+    EXPECT_EQ(parts, 26 * 4);
     // The demo exercises the list tags and the picture tag, not only plain values.
     for (const char* t : {"proingr", "proegre", "netopag", "hisinca", "lisempl", "lisemail", "listdir",
                           "imgfirm", "entinca", "conpagi", "ubicomp", "genfirm"})
@@ -179,7 +179,7 @@ TEST_F(DemoData, IncapacityEntityTagHasItsBlank)
 
 TEST(DemoTemplates, PartsAreReadByCodeAndColumn)
 {
-    EXPECT_TRUE(zdemo::DemoTemplatesRtf(1, QStringLiteral("TEX_REPO")).contains(QLatin1String("<<nomempl>>")));
+    EXPECT_TRUE(zdemo::DemoTemplatesRtf(1, QStringLiteral("TEX_REPO")).contains(QLatin1String("<<numreso>>")));
     EXPECT_TRUE(zdemo::DemoTemplatesRtf(0, QStringLiteral("tex_rep2")).contains(QLatin1String("ANEXO")));
     EXPECT_TRUE(zdemo::DemoTemplatesRtf(13, QStringLiteral("TEX_ENCA")).startsWith(QLatin1String("{\\rtf1")));
     EXPECT_TRUE(zdemo::DemoTemplatesRtf(99, QStringLiteral("TEX_REPO")).isEmpty());

@@ -192,7 +192,7 @@ TEST_F(SqliteSchema, WithoutNmPacpeTheDemoStillLoads)
     EXPECT_EQ(lite.count(QStringLiteral("NM_PACPE")), 0u);
     EXPECT_EQ(lite.size(), 53u);
     EXPECT_NO_THROW(zdemo::LoadDemoData(other.get()));
-    EXPECT_EQ(Scalar(other.get(), QStringLiteral("SELECT COUNT(*) FROM NM_PACAD")).toInt(), 24);
+    EXPECT_EQ(Scalar(other.get(), QStringLiteral("SELECT COUNT(*) FROM NM_PACAD")).toInt(), 26);
 }
 
 TEST_F(SqliteSchema, ScriptKeepsQuotedSemicolonsAndRollsBackOnFailure)
@@ -291,5 +291,5 @@ TEST(PostgresSchema, OptionalTableCanBeLeftOut)
     QString error;
     EXPECT_FALSE(Exec(pg.get(), QStringLiteral("SELECT 1 FROM NM_PACPE"), {}, &error));
     EXPECT_NO_THROW(zdemo::LoadDemoData(pg.get()));
-    EXPECT_EQ(Scalar(pg.get(), QStringLiteral("SELECT COUNT(*) FROM NM_PACAD")).toInt(), 24);
+    EXPECT_EQ(Scalar(pg.get(), QStringLiteral("SELECT COUNT(*) FROM NM_PACAD")).toInt(), 26);
 }

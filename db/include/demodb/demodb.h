@@ -30,8 +30,10 @@ void ExecScript(QSqlDatabase& db, const QString& sqlText);
 
 // Builds a complete demo database file at path, replacing what is there. The
 // database is built beside it under a temporary name and renamed into place
-// only when complete, so a failure leaves no half-built file behind.
-void BuildSqliteDemo(const QString& path, bool withNmPacpe = true);
+// only when complete, so a failure leaves no half-built file behind. Without
+// `institucion` the institution flag (suite variable Z0000017) is off, as in
+// the installations that make one settlement document per employee.
+void BuildSqliteDemo(const QString& path, bool withNmPacpe = true, bool institucion = true);
 
 // Text of one part of a demo template of company 1: part is one of the column
 // names "TEX_ENCA", "TEX_REPO", "TEX_REP2", "TEX_PIEP". Empty when the template
@@ -40,8 +42,9 @@ QString DemoTemplatesRtf(int codTrep, const QString& part);
 
 // Writes the demo root of the suite's fixed folders under rootDir, leaving
 // whatever is already there: Version/Textos.ini, Img/margen_1.jpg and
-// Img/margen_2.jpg, and the empty work folder Tolm/nm/wrk/. Fails with
-// rtl::EInOutError.
+// Img/margen_2.jpg, the empty work folder Tolm/nm/wrk/, and the templates'
+// signature and footer pictures in the server's file store AppServer/. Fails
+// with rtl::EInOutError.
 void InstallDemoRoot(const QString& rootDir);
 
 // Resource texts, for tools and tests that want them whole.

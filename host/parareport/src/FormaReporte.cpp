@@ -78,6 +78,7 @@ TfrmFormaReporte::~TfrmFormaReporte() = default;
 
 void TfrmFormaReporte::FormCreate() {
     EdtNombProg->setText(gStNombProg);
+    EdtNombProg->setCursorPosition(0);
     LoadCompanies();
     SelectCompany(ApplicationTag());
     cmbEmpresaChange(cmbEmpresa);

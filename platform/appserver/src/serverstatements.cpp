@@ -36,6 +36,20 @@ const QVector<ServerStatement>& Statements()
          QStringLiteral("SELECT NOM_AREA FROM GN_AREAS WHERE COD_EMPR = :PSMCOD_EMPR AND COD_AREA = :PINCOD_AREA"),
          {{QStringLiteral("NOM_AREA"), PFieldType::String, 60}},
          false},
+        // The process log of one session of a company, every user, program and
+        // thread, in the order written.
+        {QStringLiteral("DtsPGnDloge"),
+         QStringLiteral("SELECT COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_ERRO, TXT_ERRO FROM GN_DLOGE"
+                        " WHERE COD_EMPR = :PSM_COD_EMPR AND RMT_LOGP = :PIN_RMT_LOGP"
+                        " ORDER BY RMT_THRD, RMT_ERRO"),
+         {{QStringLiteral("COD_EMPR"), PFieldType::SmallInt, 0},
+          {QStringLiteral("RMT_LOGP"), PFieldType::Integer, 0},
+          {QStringLiteral("COD_USUA"), PFieldType::FixedChar, 8},
+          {QStringLiteral("COD_PROG"), PFieldType::FixedChar, 8},
+          {QStringLiteral("FEC_PROC"), PFieldType::DateTime, 0},
+          {QStringLiteral("RMT_ERRO"), PFieldType::Integer, 0},
+          {QStringLiteral("TXT_ERRO"), PFieldType::Memo, 0}},
+         false},
     };
     return statements;
 }

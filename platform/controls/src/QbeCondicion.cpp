@@ -119,8 +119,29 @@ rtl::Variant Convertir(const QString& raw, const TZQbeCampo& campo, const Opcion
         ValorInvalido(raw, campo);
     }
     default:
-        return op.mayusculas ? rtl::AnsiUpperCase(raw) : raw;
+        // Upper case, when asked for, comes from the statement (Plegado), on
+        // the column and the value alike.
+        return raw;
     }
+}
+
+// A text compared without regard to case: in upper case, the accented letters
+// of Spanish included. SQLite's UPPER changes only ASCII letters and
+// PostgreSQL's follows the collation, so those letters are replaced one by one
+// and both databases fold alike. The typed value goes through the same
+// expression as the column, so the two always meet. A fixed-width code drops
+// its trailing blanks first, as its comparisons do.
+QString Plegado(const QString& expr, PFieldType type) {
+    static const char16_t* const kLetras[][2] = {
+        {u"á", u"Á"}, {u"é", u"É"}, {u"í", u"Í"}, {u"ó", u"Ó"}, {u"ú", u"Ú"}, {u"ü", u"Ü"}, {u"ñ", u"Ñ"},
+        {u"à", u"À"}, {u"è", u"È"}, {u"ì", u"Ì"}, {u"ò", u"Ò"}, {u"ù", u"Ù"}, {u"ç", u"Ç"},
+    };
+    QString out = QStringLiteral("UPPER(%1)").arg(type == PFieldType::FixedChar ? QStringLiteral("RTRIM(%1)").arg(expr)
+                                                                              : expr);
+    for (const auto& par : kLetras)
+        out = QStringLiteral("REPLACE(%1, '%2', '%3')")
+                  .arg(out, QString::fromUtf16(par[0]), QString::fromUtf16(par[1]));
+    return out;
 }
 
 // LIKE patterns take the typed text literally.
@@ -185,6 +206,15 @@ Seleccion Construir(const QList<TZQbeCampo>& campos, const QList<TZQbeCondicion>
         if (!Parse(c.Operador, op) || !OperadoresPara(campo.Tipo).contains(op))
             throw rtl::EDatabaseError(QString::fromUtf8(kOperadorInvalido).arg(c.Operador, campo.Titulo));
         const QString col = campo.Nombre;
+        // Texts compare in upper case when the control asks for it, and the
+        // pattern operators always do: the user looks for letters, not for their case.
+        const bool plegar = EsTexto(campo.Tipo) &&
+                            (opciones.mayusculas || op == Operador::Contiene || op == Operador::EmpiezaPor);
+        const auto columna = [&] { return plegar ? Plegado(col, campo.Tipo) : col; };
+        const auto valor = [&](const rtl::Variant& v) {
+            const QString param = bind(campo, v);
+            return plegar ? Plegado(param, campo.Tipo) : param;
+        };
         if (op == Operador::EsNulo) {
             out.texto += QStringLiteral(" AND %1 IS NULL").arg(col);
             continue;
@@ -198,9 +228,9 @@ Seleccion Construir(const QList<TZQbeCampo>& campos, const QList<TZQbeCondicion>
                 ValorInvalido(vacio1 ? c.Valor : c.Valor2, campo);
             const rtl::Variant desde = Convertir(c.Valor, campo, opciones);
             const rtl::Variant hasta = Convertir(c.Valor2, campo, opciones);
-            const QString p1 = bind(campo, desde);
-            const QString p2 = bind(campo, hasta);
-            out.texto += QStringLiteral(" AND %1 BETWEEN %2 AND %3").arg(col, p1, p2);
+            const QString p1 = valor(desde);
+            const QString p2 = valor(hasta);
+            out.texto += QStringLiteral(" AND %1 BETWEEN %2 AND %3").arg(columna(), p1, p2);
             continue;
         }
         if (vacio1)
@@ -209,9 +239,9 @@ Seleccion Construir(const QList<TZQbeCampo>& campos, const QList<TZQbeCondicion>
         if (op == Operador::Contiene || op == Operador::EmpiezaPor) {
             const QString pattern = (op == Operador::Contiene ? QStringLiteral("%") : QString()) +
                                     EscaparPatron(value.toString()) + QStringLiteral("%");
-            out.texto += QStringLiteral(" AND %1 LIKE %2 ESCAPE '\\'").arg(col, bind(campo, pattern));
+            out.texto += QStringLiteral(" AND %1 LIKE %2 ESCAPE '\\'").arg(columna(), valor(pattern));
         } else {
-            out.texto += QStringLiteral(" AND %1 %2 %3").arg(col, QString::fromUtf8(Of(op).sql), bind(campo, value));
+            out.texto += QStringLiteral(" AND %1 %2 %3").arg(columna(), QString::fromUtf8(Of(op).sql), valor(value));
         }
     }
 

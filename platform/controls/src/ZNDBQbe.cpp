@@ -1,5 +1,7 @@
 #include "controls/ZNDBQbe.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "QbeCondicion.h"
@@ -130,7 +132,11 @@ void TZNDBQbe::Run(const QString& appended, const QVector<PParamValue>& values) 
 QList<TZQbeCampo> TZNDBQbe::Campos() {
     if (!m_dataSet)
         throw rtl::EDatabaseError(QString::fromUtf8(kSinDataSet).arg(objectName()));
-    if (m_dataSet->FieldCount() == 0 && !m_dataSet->Active())
+    // A closed data set whose columns come from its statement (calculated fields
+    // of its own aside) learns them from a selection of no rows.
+    const auto& campos = m_dataSet->Fields();
+    const bool sinColumnas = std::none_of(campos.begin(), campos.end(), [](const PField* f) { return !f->Calculated(); });
+    if (sinColumnas && !m_dataSet->Active())
         Zquery(rtl::Trim(m_condicionInicial).isEmpty() ? QString::fromLatin1(kNingunaFila) : m_condicionInicial);
     QList<TZQbeCampo> out;
     for (const PField* f : m_dataSet->Fields()) {

@@ -5,7 +5,43 @@
 
 #include "DataSetModel.h"
 #include "data/PDataSet.h"
+#include "data/PField.h"
 #include "ui/guard.h"
+
+namespace {
+
+// A column is as wide as its field's values in characters, up to this many; the
+// user widens it further by its header.
+constexpr int kMaxChars = 40;
+// Room around a cell's text.
+constexpr int kCellPadding = 14;
+// What a field's values take in characters: a text its declared size, other
+// types their longest usual form.
+int CharsOf(const PField& f) {
+    switch (f.DataType()) {
+    case PFieldType::String: case PFieldType::FixedChar: case PFieldType::WideString:
+        return f.Size() > 0 ? f.Size() : kMaxChars;
+    case PFieldType::Memo: case PFieldType::WideMemo:
+        return kMaxChars;
+    case PFieldType::SmallInt: case PFieldType::ShortInt: case PFieldType::Byte: case PFieldType::Word:
+        return 6;
+    case PFieldType::Integer: case PFieldType::LongWord:
+        return 10;
+    case PFieldType::LargeInt: case PFieldType::Float: case PFieldType::Currency: case PFieldType::Single:
+    case PFieldType::BCD:
+        return 12;
+    case PFieldType::Date:
+        return 10;
+    case PFieldType::Time:
+        return 8;
+    case PFieldType::DateTime:
+        return 19;
+    default:
+        return 8;
+    }
+}
+
+} // namespace
 
 TZorvanDBgrid::TZorvanDBgrid(QWidget* parent) : QTableView(parent), m_model(new TZDataSetModel(this)) {
     setModel(m_model);
@@ -50,9 +86,22 @@ PField* TZorvanDBgrid::ColumnField(int column) const { return m_model->FieldAt(c
 QString TZorvanDBgrid::CellText(int row, int column) const { return m_model->Text(row, column); }
 
 void TZorvanDBgrid::ApplyWidths() {
-    for (int i = 0; i < m_columns.size() && i < m_model->columnCount(); ++i)
-        if (m_columns[i].Width > 0)
-            setColumnWidth(i, m_columns[i].Width);
+    // A column without a width of its own fits its caption, its field's width and
+    // the texts it shows now, so no name is cut at a fixed width.
+    const int charWidth = fontMetrics().averageCharWidth();
+    const int maxWidth = kMaxChars * fontMetrics().horizontalAdvance(QLatin1Char('M')) + kCellPadding;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        const int own = i < m_columns.size() ? m_columns[i].Width : 0;
+        if (own > 0) {
+            setColumnWidth(i, own);
+            continue;
+        }
+        const PField* f = m_model->FieldAt(i);
+        int width = qMin(f ? CharsOf(*f) : 10, kMaxChars) * charWidth + kCellPadding;
+        width = qMax(width, horizontalHeader()->sectionSizeHint(i));
+        width = qMax(width, qMin(sizeHintForColumn(i), maxWidth));
+        setColumnWidth(i, width);
+    }
 }
 
 // The data set moved (or opened): the grid's current row follows it.

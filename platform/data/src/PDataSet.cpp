@@ -525,7 +525,8 @@ void PDataSet::Post()
         if (!f->Calculated() && f->Required() && !m_editBuf[f->m_slot].isValid())
             throw rtl::EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));
 
-    if (m_state == PDataSetState::Insert) {
+    const bool inserted = m_state == PDataSetState::Insert;
+    if (inserted) {
         auto rec = std::make_unique<Record>();
         rec->id = m_nextId++;
         rec->data = std::move(m_editBuf);
@@ -559,6 +560,7 @@ void PDataSet::Post()
     m_modified = false;
     m_bof = m_eof = ViewSize() == 0;
     CalculateCurrent();
+    RowPosted(inserted);
     Fire(AfterPost);
     NotifyState();
     NotifyData();

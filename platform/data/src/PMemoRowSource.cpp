@@ -1,53 +1,73 @@
 #include "data/PMemoRowSource.h"
 
+#include <QHashFunctions>
 #include <algorithm>
 
 namespace {
 
-// Separates the parts of a key; it cannot stand in a statement or a value's text
-// without being escaped.
-constexpr QChar kSeparador(0x1F);
-
-void AddValue(QString& key, const rtl::Variant& v) {
-    key += QString::number(v.typeId());
-    key += kSeparador;
-    if (v.isNull()) {
-        key += QLatin1Char('N');
-    } else {
-        QString text = v.toString();
-        if (text.contains(QLatin1Char('\\')) || text.contains(kSeparador)) {
-            text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-            text.replace(kSeparador, QLatin1String("\\u"));
-        }
-        key += QLatin1Char('V');
-        key += text;
+// The hash of a value of its own type: a number is not its text, nor the
+// same digits as another type.
+size_t HashOf(const rtl::Variant& v, size_t seed) {
+    seed = qHashMulti(seed, v.typeId(), v.isNull());
+    if (v.isNull())
+        return seed;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return qHash(v.toDouble(), seed);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return qHash(v.toLongLong(), seed);
+    case QMetaType::Bool:
+        return qHash(v.toBool(), seed);
+    case QMetaType::QString:
+        return qHash(v.toString(), seed);
+    case QMetaType::QByteArray:
+        return qHash(v.toByteArray(), seed);
+    default:
+        return qHash(v.toString(), seed);
     }
-    key += kSeparador;
 }
 
-QString KeyOf(const QString& providerName, const QString& commandText, const QVector<PParamValue>& params) {
-    QString key;
-    key.reserve(providerName.size() + commandText.size() + 32 * params.size() + 8);
-    AddValue(key, providerName);
-    AddValue(key, commandText);
-    for (const PParamValue& p : params) {
-        AddValue(key, p.name);
-        key += QString::number(static_cast<int>(p.dataType));
-        key += kSeparador;
-        key += QString::number(static_cast<int>(p.kind));
-        key += kSeparador;
-        AddValue(key, p.value);
-    }
-    return key;
+bool SameValue(const rtl::Variant& a, const rtl::Variant& b) {
+    if (a.typeId() != b.typeId() || a.isNull() != b.isNull())
+        return false;
+    return a.isNull() || a == b;
+}
+
+PMemoRowSource::Request RequestOf(const QString& providerName, const QString& commandText,
+                                  const QVector<PParamValue>& params) {
+    PMemoRowSource::Request r{providerName, commandText, params, 0};
+    size_t h = qHashMulti(0, providerName, commandText);
+    for (const PParamValue& p : params)
+        h = HashOf(p.value, qHashMulti(h, p.name, static_cast<int>(p.dataType), static_cast<int>(p.kind)));
+    r.hash = h;
+    return r;
 }
 
 } // namespace
+
+bool PMemoRowSource::Request::operator==(const Request& other) const {
+    if (hash != other.hash || params.size() != other.params.size() || providerName != other.providerName ||
+        commandText != other.commandText)
+        return false;
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const PParamValue& a = params[i];
+        const PParamValue& b = other.params[i];
+        if (a.name != b.name || a.dataType != b.dataType || a.kind != b.kind || !SameValue(a.value, b.value))
+            return false;
+    }
+    return true;
+}
 
 PMemoRowSource::PMemoRowSource(PRowSource& source, int capacity) : m_source(source), m_capacity(std::max(capacity, 1)) {}
 
 PResultSet PMemoRowSource::Fetch(const QString& providerName, const QString& commandText,
                                  const QVector<PParamValue>& params) {
-    const QString key = KeyOf(providerName, commandText, params);
+    const Request key = RequestOf(providerName, commandText, params);
     const auto found = m_answers.constFind(key);
     if (found != m_answers.constEnd()) {
         ++m_hits;

@@ -69,15 +69,37 @@ QString Describe(const QVariant& v) { return QString::fromLatin1(v.typeName() ? 
 
 } // namespace
 
-ParsedStatement ParseParameters(const QString& sql)
+ParsedStatement ParseParameters(const QString& sql, bool numbered)
 {
     ParsedStatement out;
     out.text.reserve(sql.size());
+    bool ended = false; // a ';' closed a statement
+    auto more = [&] {
+        if (ended)
+            out.severalStatements = true;
+    };
     Scan(
-        sql, [&](QStringView s) { out.text += s; }, [&](QStringView s) { out.text += s; },
+        sql,
+        [&](QStringView s) {
+            for (QChar c : s) {
+                if (c == QLatin1Char(';'))
+                    ended = true;
+                else if (!c.isSpace())
+                    more();
+            }
+            out.text += s;
+        },
+        [&](QStringView s) {
+            more();
+            out.text += s;
+        },
         [&](const QString& name) {
-            out.text += QLatin1Char('?');
+            more();
             out.names << name;
+            if (numbered)
+                out.text += QLatin1Char('$') + QString::number(out.names.size());
+            else
+                out.text += QLatin1Char('?');
         });
     return out;
 }

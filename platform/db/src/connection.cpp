@@ -1,5 +1,6 @@
 #include "db/connection.h"
 #include "db/binder.h"
+#include "postgres.h"
 #include "resultreader.h"
 
 #include <QSqlDriver>
@@ -9,11 +10,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
 
-// Prepared SQLite queries by statement text. The module runs a handful of
+// Prepared queries by statement text. The module runs a handful of
 // statements again and again (a look-up per contract and per accrual), and
 // preparing costs more than running them; a prepared statement is re-prepared
 // by SQLite itself after a schema change. Kept small: the texts that come
@@ -24,9 +26,11 @@ namespace db {
 // statement and the dialect, and making it walks the statement character by
 // character.
 //
-// They run on the SQL driver's own database handle, without the driver's
+// SQLite's run on the SQL driver's own database handle, without the driver's
 // result layer in between: a look-up is a few microseconds of SQLite and
 // several times that of result records, cached rows and variants around it.
+// PostgreSQL's are kept on the server (see postgres.h); other servers' are the
+// SQL driver's prepared queries, bound afresh at each run.
 namespace {
 
 struct SqliteStatement {
@@ -42,6 +46,7 @@ struct SqliteStatement {
 struct Connection::PreparedQueries {
     static constexpr int kMax = 64;
     std::map<QString, std::unique_ptr<SqliteStatement>> byText;
+    std::map<QString, std::unique_ptr<QSqlQuery>> driverQueries;
     std::map<QString, ParsedStatement> parsed;
 };
 
@@ -66,14 +71,21 @@ DriverInfo DriverFor(const QString& driver)
     throw EDbError(DbErrorKind::Connection, QStringLiteral("Controlador de base de datos desconocido: \"%1\"").arg(driver));
 }
 
-// The SQLite handle under an open database of the SQL driver, or null.
-sqlite3* SqliteHandle(const QSqlDatabase& db)
+// The client library's handle under an open database of the SQL driver, or
+// null when the driver is another.
+template <class Handle>
+Handle* DriverHandle(const QSqlDatabase& db, std::initializer_list<const char*> typeNames)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(handle.constData());
+    if (handle.isValid())
+        for (const char* name : typeNames)
+            if (qstrcmp(handle.typeName(), name) == 0)
+                return *static_cast<Handle* const*>(handle.constData());
     return nullptr;
 }
+
+const QString kSeveralStatements = SeveralStatementsMessage();
+const QString kConnectionLost = QStringLiteral("Se perdió la conexión con la base de datos");
 
 } // namespace
 
@@ -154,14 +166,49 @@ Connection::Connection(ConnectionProfile profile) : m_profile(std::move(profile)
             QSqlDatabase::removeDatabase(m_name);
             throw error;
         }
-        if (m_dialect == Dialect::SQLite)
-            m_sqlite = SqliteHandle(db);
     }
+    AttachHandles();
+}
+
+void Connection::AttachHandles()
+{
+    const QSqlDatabase db = database();
+    if (m_dialect == Dialect::SQLite) {
+        m_sqlite = DriverHandle<sqlite3>(db, {"sqlite3*"});
+        // The extended codes tell apart why a write was refused (a file deleted
+        // under the connection, or one opened read-only).
+        if (m_sqlite)
+            sqlite3_extended_result_codes(m_sqlite, 1);
+    } else if (m_dialect == Dialect::PostgreSQL) {
+        if (PGconn* pg = DriverHandle<PGconn>(db, {"PGconn*", "pg_conn*"}))
+            m_pg = std::make_unique<detail::PgStatements>(pg);
+    }
+}
+
+int Connection::PreparedCount() const
+{
+    if (m_pg)
+        return m_pg->Kept();
+    return m_prepared ? static_cast<int>(m_prepared->byText.size() + m_prepared->driverQueries.size()) : 0;
+}
+
+ParsedStatement Connection::Parse(const QString& sql) const
+{
+    ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(sql, m_dialect), m_pg != nullptr);
+    // A second statement never rides along with the first. SQLite (its
+    // prepare reports the text left over) and PostgreSQL (whose extended
+    // protocol takes one statement) refuse it themselves, and know where a
+    // trigger's or a function's body ends; for other servers a ';' outside
+    // quotes and comments followed by more text is refused here.
+    if (stmt.severalStatements && m_dialect != Dialect::SQLite && !m_pg)
+        throw EDbError(DbErrorKind::Syntax, kSeveralStatements);
+    return stmt;
 }
 
 Connection::~Connection()
 {
     m_prepared.reset();
+    m_pg.reset();
     {
         QSqlDatabase db = database();
         if (m_txDepth > 0 || m_readTxOpen)
@@ -181,7 +228,7 @@ PResultSet Connection::Fetch(const QString& /*providerName*/, const QString& com
     auto& parsed = m_prepared->parsed;
     auto it = parsed.find(commandText);
     if (it == parsed.end()) {
-        ParsedStatement made = ParseParameters(ApplyDialectBlocks(commandText, m_dialect));
+        ParsedStatement made = Parse(commandText);
         if (static_cast<int>(parsed.size()) >= PreparedQueries::kMax)
             parsed.clear();
         it = parsed.emplace(commandText, std::move(made)).first;
@@ -192,19 +239,19 @@ PResultSet Connection::Fetch(const QString& /*providerName*/, const QString& com
 
 PResultSet Connection::FetchPositional(const QString& sql, const rtl::VariantArray& values)
 {
-    const ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(sql, m_dialect));
+    const ParsedStatement stmt = Parse(sql);
     return RunQuery(stmt.text, ValuesByPosition(stmt, values, m_dialect));
 }
 
 int Connection::Execute(const QString& sql, const QVector<PParamValue>& params)
 {
-    const ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(sql, m_dialect));
+    const ParsedStatement stmt = Parse(sql);
     return RunInTransaction(stmt.text, ValuesByName(stmt, params, m_dialect));
 }
 
 int Connection::ExecutePositional(const QString& sql, const rtl::VariantArray& values)
 {
-    const ParsedStatement stmt = ParseParameters(ApplyDialectBlocks(sql, m_dialect));
+    const ParsedStatement stmt = Parse(sql);
     return RunInTransaction(stmt.text, ValuesByPosition(stmt, values, m_dialect));
 }
 
@@ -256,8 +303,8 @@ void CommitOrThrow(QSqlDatabase db, Dialect dialect)
 // SQLite's own text and code of the last failure on the handle.
 EDbError SqliteFailure(sqlite3* handle, int rc)
 {
-    const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
-    const QString code = QString::number(rc);
+    const QString code = QString::number(sqlite3_extended_errcode(handle) ? sqlite3_extended_errcode(handle) : rc);
+    const QString text = SqliteMessage(code, QString::fromUtf8(sqlite3_errmsg(handle)));
     return EDbError(ClassifyError(Dialect::SQLite, code, text), text, code);
 }
 
@@ -273,50 +320,150 @@ void Connection::LeaveReadPass()
 
 void Connection::StartReadTransaction()
 {
-    if (m_dialect != Dialect::SQLite || m_readPassDepth == 0 || m_txDepth > 0)
+    if (m_readPassDepth == 0 || m_txDepth > 0)
         return;
     if (m_readTxOpen && m_readTxAge.elapsed() < kReadTransactionAge)
         return;
     if (m_readTxOpen)
         EndReadTransaction(true);
-    // Deferred: the lock comes with the first read.
-    if (database().transaction()) {
+    if (m_pg) {
+        try {
+            m_pg->Command("BEGIN READ ONLY");
+        } catch (const EDbError&) {
+            return; // the read runs on its own and tells what went wrong
+        }
         m_readTxOpen = true;
-        m_readTxAge.start();
+    } else if (database().transaction()) { // SQLite's is deferred: the lock comes with the first read
+        m_readTxOpen = true;
     }
+    if (m_readTxOpen)
+        m_readTxAge.start();
 }
 
 void Connection::EndReadTransaction(bool commit)
 {
     m_readTxOpen = false;
+    if (m_pg) {
+        try {
+            m_pg->Command(commit ? "COMMIT" : "ROLLBACK");
+        } catch (const EDbError&) {
+            // Nothing was written in it; a session that is gone is opened again at the next statement.
+        }
+        return;
+    }
     QSqlDatabase db = database();
     if (!commit || !db.commit())
         db.rollback();
 }
 
+void Connection::ReviveWhenLost()
+{
+    if (!m_pg || !m_pg->Lost())
+        return;
+    if (m_txDepth > 0)
+        throw EDbError(DbErrorKind::Connection, kConnectionLost);
+    m_readTxOpen = false;
+    m_pg.reset();
+    if (m_prepared)
+        m_prepared->driverQueries.clear();
+    QSqlDatabase db = database();
+    db.close();
+    if (!db.open()) {
+        const EDbError cause = ToDbError(m_dialect, db.lastError());
+        throw EDbError(DbErrorKind::Connection, kConnectionLost + QStringLiteral(": ") + cause.message(),
+                       cause.nativeCode());
+    }
+    AttachHandles();
+}
+
+namespace {
+
+// Run again on a fresh statement and outside the read transaction: a table
+// changed under a kept statement (PostgreSQL refuses a plan whose columns
+// changed), or a read of a pass that writes.
+bool RunsAgainFresh(const EDbError& e, bool wasReading)
+{
+    return e.nativeCode() == QLatin1String("0A000") || (wasReading && e.nativeCode() == QLatin1String("25006"));
+}
+
+} // namespace
+
 PResultSet Connection::RunQuery(const QString& text, const QVector<QVariant>& values)
 {
+    ReviveWhenLost();
     RefuseWhenAborted();
     StartReadTransaction();
-    if (!m_readTxOpen)
-        return RunQueryAsIs(text, values);
-    PResultSet rows;
     try {
-        rows = RunQueryAsIs(text, values);
+        PResultSet rows = RunQueryAsIs(text, values);
+        // A statement that wrote keeps nothing waiting for the end of the pass.
+        if (m_readTxOpen && m_sqlite && sqlite3_txn_state(m_sqlite, nullptr) == SQLITE_TXN_WRITE) {
+            m_readTxOpen = false;
+            CommitOrThrow(database(), m_dialect);
+        }
+        return rows;
+    } catch (const EDbError& e) {
+        const bool wasReading = m_readTxOpen;
+        if (m_readTxOpen)
+            EndReadTransaction(false);
+        if (m_txDepth > 0 || !m_pg || m_pg->Lost() || !RunsAgainFresh(e, wasReading))
+            throw;
     } catch (...) {
-        EndReadTransaction(false);
+        if (m_readTxOpen)
+            EndReadTransaction(false);
         throw;
     }
-    // A statement that wrote keeps nothing waiting for the end of the pass.
-    if (m_sqlite && sqlite3_txn_state(m_sqlite, nullptr) == SQLITE_TXN_WRITE) {
-        m_readTxOpen = false;
-        CommitOrThrow(database(), m_dialect);
+    return RunQueryAsIs(text, values);
+}
+
+QSqlQuery& Connection::RunDriverPrepared(const QString& text, const QVector<QVariant>& values)
+{
+    if (!m_prepared)
+        m_prepared = std::make_unique<PreparedQueries>();
+    auto& queries = m_prepared->driverQueries;
+    auto it = queries.find(text);
+    if (it == queries.end()) {
+        if (static_cast<int>(queries.size()) >= PreparedQueries::kMax)
+            queries.clear();
+        auto q = std::make_unique<QSqlQuery>(database());
+        q->setForwardOnly(true);
+        q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!q->prepare(text))
+            Fail(*q);
+        it = queries.emplace(text, std::move(q)).first;
     }
+    QSqlQuery& q = *it->second;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        // The failed statement is prepared afresh next time.
+        const std::unique_ptr<QSqlQuery> failed = std::move(it->second);
+        queries.erase(it);
+        Fail(*failed);
+    }
+    return q;
+}
+
+PResultSet Connection::RunDriverQuery(const QString& text, const QVector<QVariant>& values)
+{
+    QSqlQuery& q = RunDriverPrepared(text, values);
+    PResultSet rows = detail::ReadResult(q, m_dialect);
+    q.finish();
     return rows;
 }
 
 PResultSet Connection::RunQueryAsIs(const QString& text, const QVector<QVariant>& values)
 {
+    if (m_pg) {
+        detail::PgResult r;
+        try {
+            r = m_pg->Run(text, values, true);
+        } catch (const EDbError& e) {
+            Fail(e);
+        }
+        return detail::ReadPgResult(r.get());
+    }
+    if (m_dialect == Dialect::MSSQL || m_dialect == Dialect::Oracle)
+        return RunDriverQuery(text, values);
     if (m_dialect != Dialect::SQLite || values.isEmpty()) {
         QSqlQuery q(database());
         q.setForwardOnly(true);
@@ -345,7 +492,7 @@ PResultSet Connection::RunQueryAsIs(const QString& text, const QVector<QVariant>
         if (rc != SQLITE_OK)
             throw SqliteFailure(handle, rc);
         if (tail && !QByteArray(tail).trimmed().isEmpty())
-            throw EDbError(DbErrorKind::Syntax, QStringLiteral("Unable to execute multiple statements at a time"));
+            throw EDbError(DbErrorKind::Syntax, kSeveralStatements);
         if (!made->stmt) // only a comment
             return PResultSet{};
         it = byText.emplace(text, std::move(made)).first;
@@ -419,7 +566,25 @@ std::optional<EDbError> Connection::RunSqlite(sqlite3* handle, sqlite3_stmt* stm
 
 int Connection::RunStatement(const QString& text, const QVector<QVariant>& values)
 {
+    ReviveWhenLost();
     RefuseWhenAborted();
+    if (m_pg) {
+        detail::PgResult r;
+        try {
+            // Statements with values (the module's writes) are kept; schema
+            // statements and scripts come once.
+            r = m_pg->Run(text, values, !values.isEmpty());
+        } catch (const EDbError& e) {
+            Fail(e);
+        }
+        return detail::PgRowsAffected(r.get());
+    }
+    if (!values.isEmpty() && (m_dialect == Dialect::MSSQL || m_dialect == Dialect::Oracle)) {
+        QSqlQuery& q = RunDriverPrepared(text, values);
+        const int rows = q.numRowsAffected();
+        q.finish();
+        return rows < 0 ? 0 : rows;
+    }
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!Run(q, text, values))
@@ -438,9 +603,10 @@ void Connection::RefuseWhenAborted() const
         throw EDbError(DbErrorKind::Other, kAborted);
 }
 
-void Connection::Fail(QSqlQuery& q)
+void Connection::Fail(QSqlQuery& q) { Fail(ToDbError(m_dialect, q.lastError())); }
+
+void Connection::Fail(const EDbError& error)
 {
-    const EDbError error = ToDbError(m_dialect, q.lastError());
     // PostgreSQL refuses every further command of a transaction after an error;
     // it ends here, before the statement is freed, and the rest of the
     // transaction is refused until its owner ends it.
@@ -454,8 +620,12 @@ void Connection::Fail(QSqlQuery& q)
 
 void Connection::Begin()
 {
-    if (m_txDepth++ > 0)
+    if (m_txDepth > 0) {
+        ++m_txDepth;
         return;
+    }
+    ReviveWhenLost();
+    m_txDepth = 1;
     // A write never joins the reads of a pass.
     if (m_readTxOpen)
         EndReadTransaction(true);

@@ -20,6 +20,9 @@ bool In(const QString& code, std::initializer_list<const char*> codes)
     return false;
 }
 
+// SQLITE_READONLY_DBMOVED: the file under an open connection was deleted or moved.
+constexpr int kSqliteReadonlyDbMoved = 8 | (4 << 8);
+
 DbErrorKind ClassifySqlite(const QString& code, const QString& text)
 {
     const QString t = text.toLower();
@@ -34,7 +37,7 @@ DbErrorKind ClassifySqlite(const QString& code, const QString& text)
     if (t.contains(QLatin1String("syntax error")) || t.contains(QLatin1String("incomplete input"))
         || t.contains(QLatin1String("unrecognized token")))
         return DbErrorKind::Syntax;
-    if (ok && (n == 14 || n == 26)) // CANTOPEN, NOTADB
+    if (ok && ((n & 0xff) == 14 || (n & 0xff) == 26 || n == kSqliteReadonlyDbMoved)) // CANTOPEN, NOTADB, file gone
         return DbErrorKind::Connection;
     return DbErrorKind::Other;
 }
@@ -54,6 +57,19 @@ DbErrorKind ClassifySqlState(const QString& code)
 
 } // namespace
 
+QString SeveralStatementsMessage()
+{
+    return QStringLiteral("La instrucción SQL contiene más de una sentencia; se ejecuta una sola por instrucción");
+}
+
+QString SqliteMessage(const QString& nativeCode, const QString& text)
+{
+    if (nativeCode.trimmed().toInt() == kSqliteReadonlyDbMoved)
+        return QStringLiteral("El archivo de la base de datos se borró o se movió mientras estaba abierto: %1")
+            .arg(text);
+    return text;
+}
+
 DbErrorKind ClassifyError(Dialect dialect, const QString& nativeCode, const QString& text)
 {
     if (dialect == Dialect::SQLite)
@@ -70,9 +86,15 @@ DbErrorKind ClassifyError(Dialect dialect, const QString& nativeCode, const QStr
 
 EDbError ToDbError(Dialect dialect, const QSqlError& error)
 {
+    // The SQL driver refuses a text that SQLite left unread after the first
+    // statement; SQLite's own text then reads "not an error".
+    if (dialect == Dialect::SQLite && error.driverText() == QLatin1String("Unable to execute multiple statements at a time"))
+        return EDbError(DbErrorKind::Syntax, SeveralStatementsMessage(), error.nativeErrorCode());
     QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
+    if (text.isEmpty() || (dialect == Dialect::SQLite && text == QLatin1String("not an error")))
         text = error.driverText().trimmed();
+    if (dialect == Dialect::SQLite)
+        text = SqliteMessage(error.nativeErrorCode(), text);
     if (text.isEmpty())
         text = QStringLiteral("Error de base de datos");
     // The SQLite driver reports every failed step as a connection error, so there

@@ -31,30 +31,9 @@ sqlite3_stmt* SqliteStatement(const QSqlQuery& query)
     return nullptr;
 }
 
-// PostgreSQL's type identifiers of the columns (pg_type oids).
 PColumnDef FromPostgres(const QSqlField& field)
 {
-    PColumnDef c;
-    c.name = field.name();
-    // PostgreSQL folds unquoted names to lower case; the suite's names are upper case.
-    if (c.name == c.name.toLower())
-        c.name = c.name.toUpper();
-    const int length = field.length() > 0 ? static_cast<int>(field.length()) : 0;
-    switch (field.typeID()) {
-    case 16: c.type = PFieldType::Boolean; break;
-    case 17: c.type = PFieldType::Blob; break;
-    case 20: c.type = PFieldType::LargeInt; break;
-    case 21: c.type = PFieldType::SmallInt; break;
-    case 23: case 26: c.type = PFieldType::Integer; break;
-    case 700: case 701: case 1700: case 790: c.type = PFieldType::Float; break;
-    case 1082: c.type = PFieldType::Date; break;
-    case 1083: case 1266: c.type = PFieldType::Time; break;
-    case 1114: case 1184: c.type = PFieldType::DateTime; break;
-    case 1042: c.type = PFieldType::FixedChar; c.size = length; break;
-    case 1043: c.type = PFieldType::String; c.size = length; break;
-    default: c.type = PFieldType::String; break;
-    }
-    return c;
+    return PostgresColumn(field.name(), field.typeID(), field.length() > 0 ? static_cast<int>(field.length()) : 0);
 }
 
 PColumnDef FromField(const QSqlField& field)
@@ -174,6 +153,32 @@ PFieldType TypeFromValues(const QVector<QVector<rtl::Variant>>& rows, int col)
 }
 
 } // namespace
+
+PColumnDef PostgresColumn(const QString& name, int typeId, int length)
+{
+    PColumnDef c;
+    c.name = name;
+    // PostgreSQL folds unquoted names to lower case; the suite's names are upper case.
+    if (c.name == c.name.toLower())
+        c.name = c.name.toUpper();
+    switch (typeId) {
+    case 16: c.type = PFieldType::Boolean; break;
+    case 17: c.type = PFieldType::Blob; break;
+    case 20: c.type = PFieldType::LargeInt; break;
+    case 21: c.type = PFieldType::SmallInt; break;
+    case 23: case 26: c.type = PFieldType::Integer; break;
+    case 700: case 701: case 1700: case 790: c.type = PFieldType::Float; break;
+    case 1082: c.type = PFieldType::Date; break;
+    case 1083: case 1266: c.type = PFieldType::Time; break;
+    case 1114: case 1184: c.type = PFieldType::DateTime; break;
+    case 1042: c.type = PFieldType::FixedChar; c.size = length; break;
+    case 1043: c.type = PFieldType::String; c.size = length; break;
+    default: c.type = PFieldType::String; break;
+    }
+    return c;
+}
+
+rtl::Variant ConvertValue(const QVariant& raw, const PColumnDef& col) { return Convert(raw, col); }
 
 PColumnDef ColumnFromDeclaredType(const QString& name, const QString& declared)
 {

@@ -15,6 +15,7 @@ namespace docx {
 
 namespace {
 const char* const kMsgWrite = "No se puede escribir el documento \"%1\"";
+const char* const kMsgRead = "No se puede leer el documento \"%1\"";
 
 [[noreturn]] void Fail(const QString& path)
 {
@@ -58,6 +59,37 @@ void WritePackage(const QString& path, const std::vector<Part>& parts)
         QFile::remove(temp);
         Fail(path);
     }
+}
+
+std::vector<Part> ReadPackage(const QString& path)
+{
+    auto fail = [&] { return rtl::EInOutError(QString::fromUtf8(kMsgRead).arg(QDir::toNativeSeparators(path))); };
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        throw fail();
+    std::vector<Part> parts;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_file_t* f = nullptr;
+        // A part of more than 256 MiB is no template of ours.
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || st.size > (256u << 20)
+            || !(f = zip_fopen_index(z, zip_uint64_t(i), 0))) {
+            zip_close(z);
+            throw fail();
+        }
+        QByteArray data(qsizetype(st.size), '\0');
+        const zip_int64_t got = zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        if (got != zip_int64_t(st.size)) {
+            zip_close(z);
+            throw fail();
+        }
+        parts.push_back({QString::fromUtf8(st.name), data, true});
+    }
+    zip_close(z);
+    return parts;
 }
 
 } // namespace docx

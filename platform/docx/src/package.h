@@ -18,4 +18,7 @@ struct Part {
 // so a failed write never leaves half a document under the final name.
 void WritePackage(const QString& path, const std::vector<Part>& parts);
 
+// Every entry of a package; rtl::EInOutError naming the path when it is no zip.
+std::vector<Part> ReadPackage(const QString& path);
+
 } // namespace docx

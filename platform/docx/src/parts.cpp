@@ -28,7 +28,7 @@ void Relationship(QXmlStreamWriter& x, const QString& id, const char* type, cons
 
 } // namespace
 
-QByteArray ContentTypes()
+QByteArray ContentTypes(const std::vector<bool>& headers)
 {
     QString text;
     QXmlStreamWriter x(&text);
@@ -48,6 +48,13 @@ QByteArray ContentTypes()
         x.writeAttribute(QString::fromLatin1(e.key), QString::fromLatin1(e.value));
         x.writeAttribute(QStringLiteral("ContentType"), QString::fromLatin1(e.type));
     }
+    for (size_t i = 0; i < headers.size(); ++i) {
+        x.writeEmptyElement(QStringLiteral("Override"));
+        x.writeAttribute(QStringLiteral("PartName"), QStringLiteral("/word/") + SideFile(int(i) + 1, headers[i]));
+        x.writeAttribute(QStringLiteral("ContentType"),
+                         QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.%1+xml")
+                             .arg(QString::fromLatin1(headers[i] ? "header" : "footer")));
+    }
     x.writeEndDocument();
     return Finish(text);
 }
@@ -65,14 +72,20 @@ QByteArray PackageRelationships()
     return Finish(text);
 }
 
-QByteArray DocumentRelationships(int pictures)
+QByteArray DocumentRelationships(int pictures, const std::vector<bool>& headers, bool styles)
 {
     QString text;
     QXmlStreamWriter x(&text);
     x.writeStartElement(QStringLiteral("Relationships"));
     x.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
-    Relationship(x, QStringLiteral("rId1"), "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles",
-                 QStringLiteral("styles.xml"));
+    if (styles)
+        Relationship(x, QStringLiteral("rId1"), "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles",
+                     QStringLiteral("styles.xml"));
+    for (size_t i = 0; i < headers.size(); ++i)
+        Relationship(x, SideRelationship(int(i) + 1),
+                     headers[i] ? "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header"
+                                : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer",
+                     SideFile(int(i) + 1, headers[i]));
     for (int n = 1; n <= pictures; ++n)
         Relationship(x, PictureRelationship(n), "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
                      PictureFile(n));

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace docx::parts {
 
 inline constexpr const char* kNsW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
@@ -13,13 +15,20 @@ inline constexpr const char* kNsPic = "http://schemas.openxmlformats.org/drawing
 
 // Written by hand: the stream writer leaves the encoding out when it writes to a string.
 QByteArray Declaration();
-QByteArray ContentTypes();
+// headers: one entry per header (true) or footer (false) part, in their order.
+QByteArray ContentTypes(const std::vector<bool>& headers = {});
 QByteArray PackageRelationships();
-// rId1 is the style part; picture n (from 1) is "rId" + (n + 1) and media/image<n>.jpeg.
-QByteArray DocumentRelationships(int pictures);
+// rId1 is the style part; picture n (from 1) is "rId" + (n + 1) and media/image<n>.jpeg;
+// header or footer part n is "rIdS" + n.
+QByteArray DocumentRelationships(int pictures, const std::vector<bool>& headers = {}, bool styles = true);
 QByteArray Styles(const QString& font, double pointSize);
 
 inline QString PictureRelationship(int n) { return QStringLiteral("rId%1").arg(n + 1); }
 inline QString PictureFile(int n) { return QStringLiteral("media/image%1.jpeg").arg(n); }
+inline QString SideRelationship(int n) { return QStringLiteral("rIdS%1").arg(n); }
+inline QString SideFile(int n, bool header)
+{
+    return (header ? QStringLiteral("header%1.xml") : QStringLiteral("footer%1.xml")).arg(n);
+}
 
 } // namespace docx::parts

@@ -18,8 +18,8 @@ constexpr double kPointsPerUnit = 0.75;
 
 class Converter {
 public:
-    Converter(Writer& writer, const QTextDocument& doc, double textWidth)
-        : m_w(writer), m_doc(doc), m_textWidth(textWidth) {}
+    Converter(Writer& writer, const QTextDocument& doc, double textWidth, const Placement& placement)
+        : m_w(writer), m_doc(doc), m_textWidth(textWidth), m_place(placement) {}
 
     void Frame(QTextFrame::iterator it)
     {
@@ -72,6 +72,29 @@ private:
         default: break;
         }
         f.pageBreakBefore = bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        for (const QTextOption::Tab& tab : bf.tabPositions()) {
+            TabStop t;
+            t.position = tab.position * kPointsPerUnit + (m_depth == 0 ? m_place.leftIndent : 0);
+            t.align = tab.type == QTextOption::RightTab    ? TabAlign::Right
+                      : tab.type == QTextOption::CenterTab ? TabAlign::Center
+                      : tab.type == QTextOption::DelimiterTab ? TabAlign::Decimal
+                                                            : TabAlign::Left;
+            const QChar leader = tab.delimiter;
+            t.leader = leader == u'.' && tab.type != QTextOption::DelimiterTab ? TabLeader::Dot
+                       : leader == u'-'                                         ? TabLeader::Hyphen
+                       : leader == u'_'                                         ? TabLeader::Underscore
+                                                                                : TabLeader::None;
+            f.tabs.push_back(t);
+        }
+        if (m_depth == 0) {
+            f.leftIndent += m_place.leftIndent;
+            f.rightIndent += m_place.rightIndent;
+            if (m_first)
+                f.spaceBefore += m_place.spaceBefore;
+            m_first = false;
+        }
+        // The mark's format sizes the line of an empty paragraph.
+        f.mark = std::make_shared<RunFormat>(RunFormatOf(block.charFormat()));
         m_w.BeginParagraph(f);
         if (list) {
             // Lead the item with its marker; the hanging indent keeps the text aligned.
@@ -122,6 +145,12 @@ private:
             f.color = cf.foreground().color();
         if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
             f.background = cf.background().color();
+        if (cf.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            f.position = VerticalPosition::Superscript;
+        else if (cf.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            f.position = VerticalPosition::Subscript;
+        f.allCaps = cf.fontCapitalization() == QFont::AllUppercase;
+        f.smallCaps = cf.fontCapitalization() == QFont::SmallCaps;
         return f;
     }
 
@@ -205,6 +234,9 @@ private:
                 b.color = tf.borderBrush().color();
             f.top = f.left = f.bottom = f.right = f.insideHorizontal = f.insideVertical = b;
         }
+        if (m_depth == 0)
+            f.indent += m_place.leftIndent;
+        ++m_depth;
         m_w.BeginTable(f);
         for (int r = 0; r < table->rows(); ++r) {
             m_w.BeginRow();
@@ -234,21 +266,27 @@ private:
             m_w.EndRow();
         }
         m_w.EndTable();
+        --m_depth;
     }
 
     Writer& m_w;
     const QTextDocument& m_doc;
     double m_textWidth;
+    Placement m_place;
+    int m_depth = 0;      // tables the block stands in
+    bool m_first = true;
 };
 
 } // namespace
 
-void AppendTextDocument(Writer& writer, const QTextDocument& document)
+void AppendTextDocument(Writer& writer, const QTextDocument& document, const Placement& placement)
 {
     // Percentage widths are shares of the page's text width.
     const PageSetup& page = writer.Page();
-    const double textWidth = std::max(36.0, (page.widthMm - page.leftMm - page.rightMm) / 25.4 * 72.0);
-    Converter(writer, document, textWidth).Frame(document.rootFrame()->begin());
+    const double textWidth = placement.textWidth > 0
+                                 ? placement.textWidth
+                                 : std::max(36.0, (page.widthMm - page.leftMm - page.rightMm) / 25.4 * 72.0);
+    Converter(writer, document, textWidth, placement).Frame(document.rootFrame()->begin());
 }
 
 void WriteTextDocument(const QTextDocument& document, const QString& path, const PageSetup& page)

@@ -2,14 +2,19 @@
 
 #include "package.h"
 #include "parts.h"
+#include "templatepackage.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <cmath>
 #include <stdexcept>
+
+#include "rtl/exceptions.h"
 
 namespace docx {
 
@@ -72,24 +77,51 @@ struct Writer::Impl {
     struct Media {
         QByteArray jpeg;
     };
+    // The main text, or one header or footer part: each its own XML and nesting.
+    struct Story {
+        QString text;
+        std::unique_ptr<QXmlStreamWriter> xml = std::make_unique<QXmlStreamWriter>(&text);
+        bool paragraphOpen = false;
+        std::vector<Container> containers{Container{}};
+        std::vector<TableState> tables;
+        bool header = true;
+        HeaderFooterPage pages = HeaderFooterPage::Default;
+        // Anchored pictures waiting for the next paragraph, as XML runs: they take
+        // no line, so they must not make a paragraph of their own.
+        QStringList anchors;
+    };
 
     PageSetup page;
     QString defaultFont = QStringLiteral("Arial");
     double defaultSize = 12;
-    QString body;
-    QXmlStreamWriter x{&body};
-    bool paragraphOpen = false;
-    std::vector<Container> containers{Container{}};
-    std::vector<TableState> tables;
+    std::unique_ptr<Story> main = std::make_unique<Story>();
+    std::vector<std::unique_ptr<Story>> sides;  // headers and footers, in the order begun
+    Story* cur = main.get();
+    QXmlStreamWriter* xw = cur->xml.get();
     std::vector<Media> media;
+    QHash<QByteArray, int> mediaByBytes;
     QHash<QString, int> bookmarks;
     int nextBookmark = 0;
+    int nextDrawing = 1;
 
-    void Start(const char* name) { x.writeStartElement(QString::fromLatin1(name)); }
-    void Empty(const char* name) { x.writeEmptyElement(QString::fromLatin1(name)); }
-    void Attr(const char* name, const QString& value) { x.writeAttribute(QString::fromLatin1(name), value); }
+    QXmlStreamWriter& X() { return *xw; }
+    bool& paragraphOpen() { return cur->paragraphOpen; }
+    std::vector<Container>& containers() { return cur->containers; }
+    std::vector<TableState>& tables() { return cur->tables; }
+    const std::vector<Container>& containers() const { return cur->containers; }
+    const std::vector<TableState>& tables() const { return cur->tables; }
+
+    void Switch(Story* story)
+    {
+        cur = story;
+        xw = story->xml.get();
+    }
+
+    void Start(const char* name) { X().writeStartElement(QString::fromLatin1(name)); }
+    void Empty(const char* name) { X().writeEmptyElement(QString::fromLatin1(name)); }
+    void Attr(const char* name, const QString& value) { X().writeAttribute(QString::fromLatin1(name), value); }
     void Attr(const char* name, qint64 value) { Attr(name, QString::number(value)); }
-    void End() { x.writeEndElement(); }
+    void End() { X().writeEndElement(); }
     void Val(const char* element, const QString& value)
     {
         Empty(element);
@@ -97,30 +129,54 @@ struct Writer::Impl {
     }
 
     // A cell of the innermost table is open.
-    bool CellOpen() const { return !tables.empty() && containers.size() > tables.back().base; }
+    bool CellOpen() const { return !tables().empty() && containers().size() > tables().back().base; }
 
     void Content()
     {
-        containers.back().empty = false;
-        containers.back().endsWithTable = false;
+        containers().back().empty = false;
+        containers().back().endsWithTable = false;
     }
 
     void OpenParagraph(const ParagraphFormat& f)
     {
-        if (!tables.empty() && !CellOpen())
+        if (!tables().empty() && !CellOpen())
             throw std::logic_error("docx: a paragraph inside a table must be inside a cell");
-        if (paragraphOpen)
+        if (paragraphOpen())
             CloseParagraph();
         Start("w:p");
-        paragraphOpen = true;
+        paragraphOpen() = true;
         Content();
         const bool spacing = f.spaceBefore != 0 || f.spaceAfter != 0 || f.lineRule != LineRule::Single;
         const bool indent = f.leftIndent != 0 || f.rightIndent != 0 || f.firstLineIndent != 0;
-        if (!f.pageBreakBefore && !spacing && !indent && f.align == Align::Left)
+        if (!f.pageBreakBefore && !spacing && !indent && f.align == Align::Left && f.tabs.empty() && !f.topBorder
+            && !f.bottomBorder && !f.mark) {
+            FlushAnchors();
             return;
+        }
         Start("w:pPr"); // the schema fixes the order of these children
         if (f.pageBreakBefore)
             Empty("w:pageBreakBefore");
+        if (f.topBorder || f.bottomBorder) {
+            Start("w:pBdr");
+            if (f.topBorder)
+                BorderElement("w:top", *f.topBorder);
+            if (f.bottomBorder)
+                BorderElement("w:bottom", *f.bottomBorder);
+            End();
+        }
+        if (!f.tabs.empty()) {
+            static const char* const kinds[] = {"left", "center", "right", "decimal"};
+            static const char* const leaders[] = {"none", "dot", "hyphen", "underscore"};
+            Start("w:tabs");
+            for (const TabStop& t : f.tabs) {
+                Empty("w:tab");
+                Attr("w:val", QString::fromLatin1(kinds[int(t.align)]));
+                if (t.leader != TabLeader::None)
+                    Attr("w:leader", QString::fromLatin1(leaders[int(t.leader)]));
+                Attr("w:pos", Twips(t.position));
+            }
+            End();
+        }
         if (spacing) {
             Empty("w:spacing");
             Attr("w:before", Twips(f.spaceBefore));
@@ -153,27 +209,41 @@ struct Writer::Impl {
         static const char* const jc[] = {"left", "center", "right", "both"};
         if (f.align != Align::Left)
             Val("w:jc", QString::fromLatin1(jc[int(f.align)]));
+        if (f.mark)
+            RunProperties(*f.mark);
         End(); // pPr
+        FlushAnchors();
+    }
+
+    void FlushAnchors()
+    {
+        if (cur->anchors.isEmpty())
+            return;
+        X().writeCharacters(QString()); // closes the open tag before the raw runs
+        for (const QString& run : cur->anchors)
+            cur->text += run;
+        cur->anchors.clear();
     }
 
     void CloseParagraph()
     {
-        if (!paragraphOpen)
+        if (!paragraphOpen())
             return;
         End();
-        paragraphOpen = false;
+        paragraphOpen() = false;
     }
 
     void EnsureParagraph()
     {
-        if (!paragraphOpen)
+        if (!paragraphOpen())
             OpenParagraph(ParagraphFormat{});
     }
 
     void RunProperties(const RunFormat& f)
     {
         const bool any = !f.font.isEmpty() || f.pointSize > 0 || f.bold || f.italic || f.underline || f.strike
-                         || f.color.isValid() || f.background.isValid();
+                         || f.color.isValid() || f.background.isValid() || f.allCaps || f.smallCaps
+                         || f.position != VerticalPosition::Baseline;
         if (!any)
             return;
         Start("w:rPr");
@@ -184,6 +254,8 @@ struct Writer::Impl {
         }
         if (f.bold) Empty("w:b");
         if (f.italic) Empty("w:i");
+        if (f.allCaps) Empty("w:caps");
+        if (f.smallCaps) Empty("w:smallCaps");
         if (f.strike) Empty("w:strike");
         if (f.color.isValid()) Val("w:color", Hex(f.color));
         if (f.pointSize > 0) {
@@ -198,6 +270,8 @@ struct Writer::Impl {
             Attr("w:color", QStringLiteral("auto"));
             Attr("w:fill", Hex(f.background));
         }
+        if (f.position != VerticalPosition::Baseline)
+            Val("w:vertAlign", QString::fromLatin1(f.position == VerticalPosition::Superscript ? "superscript" : "subscript"));
         End();
     }
 
@@ -221,18 +295,18 @@ struct Writer::Impl {
 
     TableState& Table(const char* what)
     {
-        if (tables.empty())
+        if (tables().empty())
             throw std::logic_error(std::string("docx: ") + what + " outside a table");
-        return tables.back();
+        return tables().back();
     }
 
     void CloseAll()
     {
         CloseParagraph();
-        while (!tables.empty()) {
+        while (!tables().empty()) {
             if (CellOpen())
                 EndCellImpl();
-            if (tables.back().rowOpen)
+            if (tables().back().rowOpen)
                 EndRowImpl();
             EndTableImpl();
         }
@@ -244,9 +318,9 @@ struct Writer::Impl {
             throw std::logic_error("docx: EndCell without a cell");
         CloseParagraph();
         // A cell must end with a paragraph.
-        if (containers.back().empty || containers.back().endsWithTable)
+        if (containers().back().empty || containers().back().endsWithTable)
             Empty("w:p");
-        containers.pop_back();
+        containers().pop_back();
         End(); // tc
     }
 
@@ -277,41 +351,177 @@ struct Writer::Impl {
             End();
         }
         End(); // tbl
-        tables.pop_back();
-        containers.back().empty = false;
-        containers.back().endsWithTable = true;
+        tables().pop_back();
+        containers().back().empty = false;
+        containers().back().endsWithTable = true;
     }
 
-    QByteArray Document()
+    // Closes what is still open in a story and the stream's last tag.
+    void Finish(Story& story)
     {
+        Story* was = cur;
+        Switch(&story);
+        if (!story.anchors.isEmpty() && !paragraphOpen() && tables().empty()) {
+            OpenParagraph(ParagraphFormat{});
+            CloseParagraph();
+        }
         CloseAll();
-        x.writeCharacters(QString()); // the writer holds back the end of the last empty element
-        QString text;
-        QXmlStreamWriter doc(&text);
-        doc.writeStartElement(QStringLiteral("w:document"));
+        X().writeCharacters(QString()); // the writer holds back the end of the last empty element
+        Switch(was);
+    }
+
+    static void Namespaces(QXmlStreamWriter& doc)
+    {
         doc.writeNamespace(QString::fromLatin1(parts::kNsW), QStringLiteral("w"));
         doc.writeNamespace(QString::fromLatin1(parts::kNsR), QStringLiteral("r"));
         doc.writeNamespace(QString::fromLatin1(parts::kNsWp), QStringLiteral("wp"));
         doc.writeNamespace(QString::fromLatin1(parts::kNsA), QStringLiteral("a"));
         doc.writeNamespace(QString::fromLatin1(parts::kNsPic), QStringLiteral("pic"));
+    }
+
+    QByteArray SidePart(Story& story)
+    {
+        Finish(story);
+        QString text;
+        QXmlStreamWriter doc(&text);
+        doc.writeStartElement(QString::fromLatin1(story.header ? "w:hdr" : "w:ftr"));
+        Namespaces(doc);
+        doc.writeCharacters(QString());
+        text += story.text;
+        // A header or footer ends with a paragraph.
+        if (story.containers.front().empty || story.containers.front().endsWithTable)
+            text += QStringLiteral("<w:p/>");
+        text += QString::fromLatin1(story.header ? "</w:hdr>" : "</w:ftr>");
+        return parts::Declaration() + text.toUtf8();
+    }
+
+    QByteArray Document()
+    {
+        Finish(*main);
+        QString text;
+        QXmlStreamWriter doc(&text);
+        doc.writeStartElement(QStringLiteral("w:document"));
+        Namespaces(doc);
         doc.writeStartElement(QStringLiteral("w:body"));
         doc.writeCharacters(QString()); // closes the start tag before the raw body
-        text += body;
+        text += main->text;
         // The section properties follow a paragraph, not a table.
-        if (containers.front().empty || containers.front().endsWithTable)
+        if (main->containers.front().empty || main->containers.front().endsWithTable)
             text += QStringLiteral("<w:p/>");
+        text += QStringLiteral("<w:sectPr>");
+        bool first = false;
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const Story& st = *sides[i];
+            first = first || st.pages == HeaderFooterPage::First;
+            text += QStringLiteral("<w:%1Reference w:type=\"%2\" r:id=\"%3\"/>")
+                        .arg(QString::fromLatin1(st.header ? "header" : "footer"),
+                             QString::fromLatin1(st.pages == HeaderFooterPage::First ? "first" : "default"),
+                             parts::SideRelationship(int(i) + 1));
+        }
         const bool landscape = page.widthMm > page.heightMm;
-        text += QStringLiteral("<w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"%3/>"
+        text += QStringLiteral("<w:pgSz w:w=\"%1\" w:h=\"%2\"%3/>"
                                "<w:pgMar w:top=\"%4\" w:right=\"%5\" w:bottom=\"%6\" w:left=\"%7\" "
-                               "w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>")
+                               "w:header=\"%8\" w:footer=\"%9\" w:gutter=\"0\"/>")
                     .arg(TwipsOfMm(page.widthMm))
                     .arg(TwipsOfMm(page.heightMm))
                     .arg(landscape ? QStringLiteral(" w:orient=\"landscape\"") : QString())
                     .arg(TwipsOfMm(page.topMm))
                     .arg(TwipsOfMm(page.rightMm))
                     .arg(TwipsOfMm(page.bottomMm))
-                    .arg(TwipsOfMm(page.leftMm));
+                    .arg(TwipsOfMm(page.leftMm))
+                    .arg(TwipsOfMm(page.headerMm))
+                    .arg(TwipsOfMm(page.footerMm));
+        if (first)
+            text += QStringLiteral("<w:titlePg/>");
+        text += QStringLiteral("</w:sectPr></w:body></w:document>");
         return parts::Declaration() + text.toUtf8();
+    }
+
+    // The media number of a picture: JPEG bytes as they are, anything else
+    // flattened onto white (JPEG has no transparency) and encoded; the same bytes twice are one part.
+    int MediaOf(const Picture& picture, int jpegQuality)
+    {
+        QByteArray jpeg;
+        if (picture.encoded.startsWith("\xFF\xD8\xFF")) {
+            jpeg = picture.encoded;
+        } else {
+            const QImage& image = picture.image;
+            QImage flat(image.size(), QImage::Format_RGB32);
+            flat.fill(Qt::white);
+            {
+                QPainter painter(&flat);
+                painter.drawImage(0, 0, image);
+            }
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            flat.save(&buffer, "JPEG", jpegQuality);
+        }
+        const auto known = mediaByBytes.constFind(jpeg);
+        if (known != mediaByBytes.constEnd())
+            return *known;
+        media.push_back(Media{jpeg});
+        const int n = int(media.size());
+        mediaByBytes.insert(jpeg, n);
+        return n;
+    }
+
+    // The picture element proper, shared by inline and anchored drawings.
+    void Graphic(int n, qint64 cx, qint64 cy)
+    {
+        const QString id = QString::number(n);
+        Start("a:graphic");
+        Start("a:graphicData");
+        Attr("uri", QString::fromLatin1(parts::kNsPic));
+        Start("pic:pic");
+        Start("pic:nvPicPr");
+        Empty("pic:cNvPr");
+        Attr("id", id);
+        Attr("name", QStringLiteral("image%1.jpeg").arg(n));
+        Empty("pic:cNvPicPr");
+        End();
+        Start("pic:blipFill");
+        Empty("a:blip");
+        Attr("r:embed", parts::PictureRelationship(n));
+        Start("a:stretch");
+        Empty("a:fillRect");
+        End();
+        End(); // blipFill
+        Start("pic:spPr");
+        Start("a:xfrm");
+        Empty("a:off");
+        Attr("x", 0);
+        Attr("y", 0);
+        Empty("a:ext");
+        Attr("cx", cx);
+        Attr("cy", cy);
+        End(); // xfrm
+        Start("a:prstGeom");
+        Attr("prst", QStringLiteral("rect"));
+        Empty("a:avLst");
+        End();
+        End(); // spPr
+        End(); // pic
+        End(); // graphicData
+        End(); // graphic
+    }
+
+    void DocPr()
+    {
+        const int id = nextDrawing++;
+        Empty("wp:docPr");
+        Attr("id", id);
+        Attr("name", QStringLiteral("Imagen %1").arg(id));
+    }
+
+    void BeginSide(bool header, HeaderFooterPage pages)
+    {
+        if (cur != main.get())
+            throw std::logic_error("docx: a header or footer inside another");
+        auto story = std::make_unique<Story>();
+        story->header = header;
+        story->pages = pages;
+        Switch(story.get());
+        sides.push_back(std::move(story));
     }
 };
 
@@ -335,7 +545,7 @@ const PageSetup& Writer::Page() const { return d->page; }
 void Writer::BeginParagraph(const ParagraphFormat& format) { d->OpenParagraph(format); }
 void Writer::EndParagraph()
 {
-    if (!d->paragraphOpen) // an empty paragraph still takes its line
+    if (!d->paragraphOpen()) // an empty paragraph still takes its line
         d->OpenParagraph(ParagraphFormat{});
     d->CloseParagraph();
 }
@@ -352,7 +562,7 @@ void Writer::AddText(const QString& input, const RunFormat& format)
             return;
         d->Start("w:t");
         d->Attr("xml:space", QStringLiteral("preserve"));
-        d->x.writeCharacters(pending);
+        d->X().writeCharacters(pending);
         d->End();
         pending.clear();
     };
@@ -393,22 +603,17 @@ void Writer::AddPageBreak()
 
 void Writer::AddPicture(const QImage& image, const QSizeF& size, int jpegQuality)
 {
+    AddPicture(Picture{image, {}}, size, jpegQuality);
+}
+
+void Writer::AddPicture(const Picture& picture, const QSizeF& size, int jpegQuality)
+{
+    QImage image = picture.image;
+    if (image.isNull() && !picture.encoded.isEmpty())
+        image.loadFromData(picture.encoded);
     if (image.isNull())
         return;
-    // JPEG has no transparency: flatten onto white paper.
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-    }
-    Impl::Media m;
-    QBuffer buffer(&m.jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    flat.save(&buffer, "JPEG", jpegQuality);
-    d->media.push_back(std::move(m));
-    const int n = int(d->media.size());
-
+    const int n = d->MediaOf(Picture{image, picture.encoded}, jpegQuality);
     double w = size.width();
     double h = size.height();
     const double aspect = double(image.height()) / image.width();
@@ -420,10 +625,6 @@ void Writer::AddPicture(const QImage& image, const QSizeF& size, int jpegQuality
     } else if (w <= 0) {
         w = h / aspect;
     }
-    const QString cx = QString::number(Emu(w));
-    const QString cy = QString::number(Emu(h));
-    const QString id = QString::number(n);
-
     d->EnsureParagraph();
     d->Start("w:r");
     d->Start("w:drawing");
@@ -431,48 +632,102 @@ void Writer::AddPicture(const QImage& image, const QSizeF& size, int jpegQuality
     for (const char* a : {"distT", "distB", "distL", "distR"})
         d->Attr(a, 0);
     d->Empty("wp:extent");
-    d->Attr("cx", cx);
-    d->Attr("cy", cy);
-    d->Empty("wp:docPr");
-    d->Attr("id", id);
-    d->Attr("name", QStringLiteral("Imagen %1").arg(n));
-    d->Start("a:graphic");
-    d->Start("a:graphicData");
-    d->Attr("uri", QString::fromLatin1(parts::kNsPic));
-    d->Start("pic:pic");
-    d->Start("pic:nvPicPr");
-    d->Empty("pic:cNvPr");
-    d->Attr("id", id);
-    d->Attr("name", QStringLiteral("image%1.jpeg").arg(n));
-    d->Empty("pic:cNvPicPr");
-    d->End();
-    d->Start("pic:blipFill");
-    d->Empty("a:blip");
-    d->Attr("r:embed", parts::PictureRelationship(n));
-    d->Start("a:stretch");
-    d->Empty("a:fillRect");
-    d->End();
-    d->End(); // blipFill
-    d->Start("pic:spPr");
-    d->Start("a:xfrm");
-    d->Empty("a:off");
-    d->Attr("x", 0);
-    d->Attr("y", 0);
-    d->Empty("a:ext");
-    d->Attr("cx", cx);
-    d->Attr("cy", cy);
-    d->End(); // xfrm
-    d->Start("a:prstGeom");
-    d->Attr("prst", QStringLiteral("rect"));
-    d->Empty("a:avLst");
-    d->End();
-    d->End(); // spPr
-    d->End(); // pic
-    d->End(); // graphicData
-    d->End(); // graphic
+    d->Attr("cx", Emu(w));
+    d->Attr("cy", Emu(h));
+    d->DocPr();
+    d->Graphic(n, Emu(w), Emu(h));
     d->End(); // inline
     d->End(); // drawing
     d->End(); // r
+}
+
+void Writer::AddAnchoredPicture(const Picture& picture, const QRectF& onPage, bool behindText, int jpegQuality)
+{
+    const bool usable = !picture.image.isNull() || !picture.encoded.isEmpty();
+    if (!usable || onPage.width() <= 0 || onPage.height() <= 0)
+        return;
+    Picture pic = picture;
+    if (pic.image.isNull())
+        pic.image.loadFromData(pic.encoded);
+    if (pic.image.isNull())
+        return;
+    const int n = d->MediaOf(pic, jpegQuality);
+    const qint64 cx = Emu(onPage.width()), cy = Emu(onPage.height());
+    // Outside a paragraph the run waits for the next one.
+    QString aside;
+    std::unique_ptr<QXmlStreamWriter> asideXml;
+    const bool wait = !d->paragraphOpen();
+    if (wait) {
+        asideXml = std::make_unique<QXmlStreamWriter>(&aside);
+        d->xw = asideXml.get();
+    }
+    d->Start("w:r");
+    d->Start("w:drawing");
+    d->Start("wp:anchor");
+    for (const char* a : {"distT", "distB", "distL", "distR"})
+        d->Attr(a, 0);
+    d->Attr("simplePos", 0);
+    d->Attr("relativeHeight", 251658240 + d->nextDrawing);
+    d->Attr("behindDoc", behindText ? 1 : 0);
+    d->Attr("locked", 0);
+    d->Attr("layoutInCell", 1);
+    d->Attr("allowOverlap", 1);
+    d->Empty("wp:simplePos");
+    d->Attr("x", 0);
+    d->Attr("y", 0);
+    d->Start("wp:positionH");
+    d->Attr("relativeFrom", QStringLiteral("page"));
+    d->Start("wp:posOffset");
+    d->X().writeCharacters(QString::number(Emu(onPage.left())));
+    d->End();
+    d->End();
+    d->Start("wp:positionV");
+    d->Attr("relativeFrom", QStringLiteral("page"));
+    d->Start("wp:posOffset");
+    d->X().writeCharacters(QString::number(Emu(onPage.top())));
+    d->End();
+    d->End();
+    d->Empty("wp:extent");
+    d->Attr("cx", cx);
+    d->Attr("cy", cy);
+    d->Empty("wp:effectExtent");
+    for (const char* a : {"l", "t", "r", "b"})
+        d->Attr(a, 0);
+    d->Empty("wp:wrapNone");
+    d->DocPr();
+    d->Graphic(n, cx, cy);
+    d->End(); // anchor
+    d->End(); // drawing
+    d->End(); // r
+    if (wait) {
+        asideXml->writeCharacters(QString());
+        d->xw = d->cur->xml.get();
+        d->cur->anchors << aside;
+    }
+}
+
+void Writer::AddField(const QString& instruction, const QString& shown, const RunFormat& format)
+{
+    d->EnsureParagraph();
+    d->Start("w:fldSimple");
+    d->Attr("w:instr", QLatin1Char(' ') + XmlSafe(instruction) + QLatin1Char(' '));
+    d->Start("w:r");
+    d->RunProperties(format);
+    d->Start("w:t");
+    d->X().writeCharacters(XmlSafe(shown));
+    d->End();
+    d->End(); // r
+    d->End(); // fldSimple
+}
+
+void Writer::BeginHeader(HeaderFooterPage pages) { d->BeginSide(true, pages); }
+void Writer::BeginFooter(HeaderFooterPage pages) { d->BeginSide(false, pages); }
+void Writer::EndHeaderFooter()
+{
+    if (d->cur == d->main.get())
+        return;
+    d->Finish(*d->cur);
+    d->Switch(d->main.get());
 }
 
 void Writer::BeginBookmark(const QString& name)
@@ -496,7 +751,7 @@ void Writer::EndBookmark(const QString& name)
 
 void Writer::BeginTable(const TableFormat& f)
 {
-    if (!d->tables.empty() && !d->CellOpen())
+    if (!d->tables().empty() && !d->CellOpen())
         throw std::logic_error("docx: a nested table must be inside a cell");
     d->CloseParagraph();
     d->Content();
@@ -519,7 +774,9 @@ void Writer::BeginTable(const TableFormat& f)
     d->Empty("w:tblLayout");
     d->Attr("w:type", QStringLiteral("fixed"));
     d->Start("w:tblCellMar");
+    d->Width("w:top", f.cellPaddingTop);
     d->Width("w:left", f.cellPadding);
+    d->Width("w:bottom", f.cellPaddingBottom);
     d->Width("w:right", f.cellPadding);
     d->End();
     d->End(); // tblPr
@@ -529,10 +786,10 @@ void Writer::BeginTable(const TableFormat& f)
         d->Attr("w:w", Twips(w));
     }
     d->End();
-    d->tables.push_back(Impl::TableState{f.columnWidths, d->containers.size()});
+    d->tables().push_back(Impl::TableState{f.columnWidths, d->containers().size()});
 }
 
-void Writer::BeginRow()
+void Writer::BeginRow(const RowFormat& f)
 {
     Impl::TableState& t = d->Table("BeginRow");
     if (d->CellOpen())
@@ -540,6 +797,19 @@ void Writer::BeginRow()
     if (t.rowOpen)
         d->EndRowImpl();
     d->Start("w:tr");
+    if (f.header || f.cantSplit || (f.rule != RowHeight::Auto && f.height > 0)) {
+        d->Start("w:trPr");
+        if (f.cantSplit)
+            d->Empty("w:cantSplit");
+        if (f.rule != RowHeight::Auto && f.height > 0) {
+            d->Empty("w:trHeight");
+            d->Attr("w:val", std::max(1, Twips(f.height)));
+            d->Attr("w:hRule", QString::fromLatin1(f.rule == RowHeight::Exact ? "exact" : "atLeast"));
+        }
+        if (f.header)
+            d->Empty("w:tblHeader");
+        d->End();
+    }
     t.rowOpen = true;
     t.cellsInRow = 0;
     t.column = 0;
@@ -582,8 +852,10 @@ void Writer::BeginCell(const CellFormat& f)
         d->Attr("w:color", QStringLiteral("auto"));
         d->Attr("w:fill", Hex(f.shading));
     }
+    if (f.align != CellAlign::Top)
+        d->Val("w:vAlign", QString::fromLatin1(f.align == CellAlign::Center ? "center" : "bottom"));
     d->End(); // tcPr
-    d->containers.push_back(Impl::Container{true});
+    d->containers().push_back(Impl::Container{true});
 }
 
 void Writer::EndCell() { d->EndCellImpl(); }
@@ -600,14 +872,80 @@ QByteArray Writer::DocumentXml() { return d->Document(); }
 
 void Writer::Save(const QString& path)
 {
+    if (d->cur != d->main.get())
+        d->Switch(d->main.get());
     std::vector<Part> package;
-    package.push_back({QStringLiteral("[Content_Types].xml"), parts::ContentTypes()});
+    std::vector<bool> headers;
+    for (const auto& st : d->sides)
+        headers.push_back(st->header);
+    const int pictures = int(d->media.size());
+    package.push_back({QStringLiteral("[Content_Types].xml"), parts::ContentTypes(headers)});
     package.push_back({QStringLiteral("_rels/.rels"), parts::PackageRelationships()});
     package.push_back({QStringLiteral("word/document.xml"), d->Document()});
     package.push_back({QStringLiteral("word/styles.xml"), parts::Styles(d->defaultFont, d->defaultSize)});
-    package.push_back({QStringLiteral("word/_rels/document.xml.rels"), parts::DocumentRelationships(int(d->media.size()))});
-    for (int n = 1; n <= int(d->media.size()); ++n)
+    package.push_back({QStringLiteral("word/_rels/document.xml.rels"), parts::DocumentRelationships(pictures, headers)});
+    for (size_t i = 0; i < d->sides.size(); ++i) {
+        const QString file = parts::SideFile(int(i) + 1, headers[i]);
+        package.push_back({QStringLiteral("word/") + file, d->SidePart(*d->sides[i])});
+        // Every part may show any picture: each gets the pictures' relationships.
+        package.push_back({QStringLiteral("word/_rels/") + file + QStringLiteral(".rels"),
+                           parts::DocumentRelationships(pictures, {}, false)});
+    }
+    for (int n = 1; n <= pictures; ++n)
         package.push_back({QStringLiteral("word/") + parts::PictureFile(n), d->media[size_t(n - 1)].jpeg, false});
+    WritePackage(path, package);
+}
+
+} // namespace docx
+
+namespace docx {
+
+void Writer::SaveIntoTemplate(const QString& templatePath, const QString& path,
+                              const std::vector<std::pair<QString, QString>>& bookmarks)
+{
+    if (d->cur != d->main.get())
+        d->Switch(d->main.get());
+    d->Finish(*d->main);
+    // Our pictures take names of their own beside the template's: rId<n+1>
+    // named picture n in our own package.
+    const QString body = d->main->text;
+    QString renumbered;
+    qsizetype from = 0;
+    static const QRegularExpression embed(QStringLiteral("r:embed=\"rId(\\d+)\""));
+    for (auto it = embed.globalMatch(body); it.hasNext();) {
+        const auto m = it.next();
+        renumbered += body.mid(from, m.capturedStart() - from) +
+                      QStringLiteral("r:embed=\"%1\"").arg(tmpl::PictureRelationship(m.captured(1).toInt() - 1));
+        from = m.capturedEnd();
+    }
+    renumbered += body.mid(from);
+
+    std::vector<Part> package = ReadPackage(templatePath);
+    auto find = [&](const QString& name) -> Part* {
+        for (Part& p : package)
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &p;
+        return nullptr;
+    };
+    Part* document = find(QStringLiteral("word/document.xml"));
+    Part* rels = find(QStringLiteral("word/_rels/document.xml.rels"));
+    Part* types = find(QStringLiteral("[Content_Types].xml"));
+    if (!document || !rels || !types)
+        throw rtl::EInOutError(QStringLiteral("La plantilla \"%1\" no es un documento de Word").arg(templatePath));
+    document->data = tmpl::InsertAtBodyStart(document->data, renumbered);
+    const int pictures = int(d->media.size());
+    rels->data = tmpl::AddPictureRelationships(rels->data, pictures);
+    types->data = tmpl::ContentTypesAsDocument(types->data);
+    for (const auto& [name, text] : bookmarks) {
+        for (Part& p : package) {
+            const bool story = p.name == QLatin1String("word/document.xml") ||
+                               QRegularExpression(QStringLiteral("^word/(header|footer)\\d*\\.xml$")).match(p.name).hasMatch();
+            if (story)
+                p.data = tmpl::ReplaceBookmark(p.data, name, text);
+        }
+    }
+    for (int n = 1; n <= pictures; ++n)
+        package.push_back({QStringLiteral("word/") + tmpl::PictureFile(n), d->media[size_t(n - 1)].jpeg, false});
     WritePackage(path, package);
 }
 

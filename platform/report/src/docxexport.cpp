@@ -5,7 +5,13 @@
 #include "report/PreparedPages.h"
 #include "rtl/exceptions.h"
 #ifdef ZREPORT_HAVE_DOCX
+#include <QTextDocument>
+#include <map>
+#include "docx/textdocument.h"
 #include "docx/writer.h"
+#include "flow.h"
+#include "richtext.h"
+#include "textlayout.h"
 #endif
 
 namespace report {
@@ -65,10 +71,12 @@ bool DocxExportAvailable()
 
 #ifdef ZREPORT_HAVE_DOCX
 
+namespace {
+
 // The pages as a flow of paragraphs, one per line of a page: indented to where
 // the line starts and spaced from the line above as on the page, so the document
 // reads and breaks like the report; each page starts on a new page.
-void ExportDocx(const PreparedPages& pages, const QString& path, const DocxOptions& options)
+void ExportPageLines(const PreparedPages& pages, const QString& path, const DocxOptions& options)
 {
     docx::PageSetup setup;
     double left = 1e9, top = 1e9;
@@ -131,6 +139,545 @@ void ExportDocx(const PreparedPages& pages, const QString& path, const DocxOptio
             lastBottom = line.bottom;
         }
     }
+    writer.Save(path);
+}
+
+} // namespace
+
+
+constexpr double kMmEps = 0.05;
+
+double Pt(double mm) { return mm * kPointsPerMm; }
+
+bool IsText(const detail::FlowObject& o) { return o.kind == ObjectKind::Memo || o.kind == ObjectKind::RichText; }
+bool IsRule(const detail::FlowObject& o)
+{
+    return o.kind == ObjectKind::Line && std::abs(o.line.dy()) < kMmEps && std::abs(o.line.dx()) > kMmEps;
+}
+
+docx::Align AlignOf(HAlign a)
+{
+    switch (a) {
+    case HAlign::Left: return docx::Align::Left;
+    case HAlign::Center: return docx::Align::Center;
+    case HAlign::Right: return docx::Align::Right;
+    case HAlign::Justify: return docx::Align::Justify;
+    }
+    return docx::Align::Left;
+}
+
+docx::RunFormat RunOf(const FontSpec& f)
+{
+    docx::RunFormat r;
+    r.font = f.family;
+    r.pointSize = f.size;
+    r.bold = f.bold;
+    r.italic = f.italic;
+    r.underline = f.underline;
+    r.strike = f.strikeOut;
+    if (f.color.isValid() && f.color != Qt::black)
+        r.color = f.color;
+    return r;
+}
+
+docx::Border RuleBorder(double widthMm, const QColor& color)
+{
+    docx::Border b;
+    b.style = docx::BorderStyle::Single;
+    b.width = std::max(0.25, Pt(widthMm));
+    b.color = color;
+    return b;
+}
+
+// A band of a data band whose texts stand side by side on one line: each print
+// of it is a table row.
+bool Tabular(const detail::FlowBand& band)
+{
+    int texts = 0;
+    double top = 0;
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& o : band.objects) {
+        if (o.kind == ObjectKind::Line) {
+            if (!IsRule(o))
+                return false;
+            continue;
+        }
+        if (o.kind != ObjectKind::Memo || o.design->allowHtml)
+            return false;
+        if (texts++ == 0)
+            top = o.rect.top();
+        else if (std::abs(o.rect.top() - top) > kMmEps)
+            return false;
+        spans.emplace_back(o.rect.left(), o.rect.right());
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second - kMmEps)
+            return false;
+    return texts >= 2;
+}
+
+// Lays the recorded bands out again as a word processor's flow: the page
+// header and title as the section's headers (the first page's own when it
+// differs from the next), the footer as its footers, side-by-side texts of data
+// bands as table rows, rich text as its paragraphs, and vertical gaps as space
+// before what follows, so the pages break where the report's do.
+class FlowExport {
+public:
+    FlowExport(const detail::Flow& flow, docx::Writer& writer, const DocxOptions& options)
+        : m_f(flow), m_w(writer), m_opt(options), m_width(flow.paperWidth - flow.marginLeft - flow.marginRight)
+    {
+    }
+
+    void Run()
+    {
+        std::vector<const detail::FlowBand*> heads[2], feet[2], body;
+        for (const detail::FlowBand& b : m_f.bands) {
+            if (b.kind == BandKind::PageFooter) {
+                if (b.page < 2)
+                    feet[b.page].push_back(&b);
+            } else if (b.pageBand) {
+                // Reprinted data headers come back as the table's repeated header rows.
+                if (b.page < 2 && (b.kind == BandKind::PageHeader || b.kind == BandKind::ReportTitle))
+                    heads[b.page].push_back(&b);
+            } else {
+                body.push_back(&b);
+            }
+        }
+        const bool own = m_f.pages > 1 && (Key(heads[0]) != Key(heads[1]) || Key(feet[0]) != Key(feet[1]));
+        const int later = own ? 1 : 0;
+        if (own) {
+            Side(true, docx::HeaderFooterPage::First, heads[0]);
+            Side(false, docx::HeaderFooterPage::First, feet[0]);
+        }
+        Side(true, docx::HeaderFooterPage::Default, heads[later]);
+        Side(false, docx::HeaderFooterPage::Default, feet[later]);
+
+        m_part = Part::Body;
+        m_pending = 0;
+        for (size_t i = 0; i < body.size();) {
+            if (Tabular(*body[i])) {
+                size_t j = i;
+                while (j < body.size() && Tabular(*body[j]))
+                    ++j;
+                Table(body, i, j);
+                i = j;
+            } else {
+                Band(*body[i]);
+                ++i;
+            }
+        }
+    }
+
+private:
+    enum class Part { Body, Header, Footer };
+
+    // What a page shows in its header or footer, page numbers aside.
+    static QString Key(const std::vector<const detail::FlowBand*>& bands)
+    {
+        QString key;
+        for (const detail::FlowBand* b : bands) {
+            key += QString::number(int(b->kind)) + u'|' + QString::number(b->height, 'f', 2);
+            for (const auto& o : b->objects)
+                key += u'|' + o.design->name + u'=' + (o.fieldText.isEmpty() ? o.text : o.fieldText) +
+                       QString::number(o.image.cacheKey());
+        }
+        return key;
+    }
+
+    void Side(bool header, docx::HeaderFooterPage pages, const std::vector<const detail::FlowBand*>& bands)
+    {
+        if (bands.empty())
+            return;
+        header ? m_w.BeginHeader(pages) : m_w.BeginFooter(pages);
+        m_part = header ? Part::Header : Part::Footer;
+        m_pending = 0;
+        for (const detail::FlowBand* b : bands)
+            Band(*b);
+        // The part is as tall as its bands: what is left of them closes it.
+        Spacer(true);
+        m_w.EndHeaderFooter();
+    }
+
+    // The space still owed above the next thing, as a paragraph of that height.
+    void Spacer(bool always = false)
+    {
+        if (m_pending < kMmEps && !always)
+            return;
+        EmptyParagraph(OwedSpace());
+    }
+
+    // An empty paragraph exactly as tall as the space owed, whatever its font.
+    docx::ParagraphFormat OwedSpace() const
+    {
+        docx::ParagraphFormat pf;
+        pf.lineRule = docx::LineRule::Exact;
+        pf.lineValue = std::max(0.5, Pt(m_pending));
+        auto mark = std::make_shared<docx::RunFormat>();
+        mark->pointSize = 1;
+        pf.mark = mark;
+        return pf;
+    }
+
+    void EmptyParagraph(const docx::ParagraphFormat& pf)
+    {
+        m_w.BeginParagraph(pf);
+        m_w.EndParagraph();
+        m_pending = 0;
+    }
+
+    struct Row {
+        double top = 0, bottom = 0;
+        std::vector<const detail::FlowObject*> objects;
+    };
+
+    void Band(const detail::FlowBand& band)
+    {
+        std::vector<const detail::FlowObject*> items;
+        for (const auto& o : band.objects) {
+            if (o.kind == ObjectKind::Picture) {
+                if (o.image.isNull())
+                    continue;
+                if (m_part != Part::Body) {
+                    // Pictures of the page's own bands lie behind the text where they printed.
+                    const QRectF onPage(Pt(m_f.marginLeft + o.rect.left()), Pt(band.top + o.rect.top()),
+                                        Pt(o.rect.width()), Pt(o.rect.height()));
+                    m_w.AddAnchoredPicture(docx::Picture{o.image, o.imageData}, onPage, true, m_opt.jpegQuality);
+                    continue;
+                }
+            } else if (o.kind == ObjectKind::Line && !IsRule(o)) {
+                continue;
+            }
+            items.push_back(&o);
+        }
+        std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->rect.top() < b->rect.top(); });
+        std::vector<Row> rows;
+        for (const detail::FlowObject* o : items) {
+            const double top = IsRule(*o) ? o->line.y1() : o->rect.top();
+            const double bottom = IsRule(*o) ? top : o->rect.bottom();
+            if (!rows.empty() && !IsRule(*o) && !IsRule(*rows.back().objects.front()) && top < rows.back().bottom - kMmEps) {
+                rows.back().bottom = std::max(rows.back().bottom, bottom);
+                rows.back().objects.push_back(o);
+            } else {
+                rows.push_back({top, bottom, {o}});
+            }
+        }
+        double cursor = 0;
+        for (const Row& row : rows) {
+            m_pending += std::max(0.0, row.top - cursor);
+            const detail::FlowObject& first = *row.objects.front();
+            if (IsRule(first)) {
+                RuleParagraph(first);
+            } else if (row.objects.size() == 1 && first.kind == ObjectKind::Picture) {
+                docx::ParagraphFormat pf;
+                pf.leftIndent = Pt(first.rect.left());
+                pf.spaceBefore = Pt(m_pending);
+                m_w.BeginParagraph(pf);
+                m_w.AddPicture(docx::Picture{first.image, first.imageData}, QSizeF(Pt(first.rect.width()), Pt(first.rect.height())),
+                               m_opt.jpegQuality);
+                m_w.EndParagraph();
+                m_pending = 0;
+            } else if (row.objects.size() == 1) {
+                Text(first, true);
+                m_pending += std::max(0.0, row.bottom - first.rect.bottom());
+            } else {
+                LayoutRow(row);
+            }
+            cursor = std::max(cursor, row.bottom);
+        }
+        m_pending += std::max(0.0, band.height - cursor);
+    }
+
+    // A rule across the band: the bottom border of a paragraph as tall as the gap above it.
+    void RuleParagraph(const detail::FlowObject& o)
+    {
+        docx::ParagraphFormat pf = OwedSpace();
+        pf.leftIndent = Pt(std::min(o.line.x1(), o.line.x2()));
+        pf.rightIndent = std::max(0.0, Pt(m_width - std::max(o.line.x1(), o.line.x2())));
+        pf.bottomBorder = RuleBorder(o.design->lineWidth, o.design->lineColor);
+        EmptyParagraph(pf);
+    }
+
+    // A memo or rich text: its paragraphs, indented to where it stands, after
+    // the space owed; what its box keeps below its lines is owed to what follows.
+    void Text(const detail::FlowObject& o, bool indent)
+    {
+        const double padY = o.design->padding / 2;
+        const double left = indent ? o.rect.left() + o.design->padding : 0;
+        const double right = indent ? std::max(0.0, m_width - o.rect.right() + o.design->padding) : 0;
+        const double before = m_pending + padY;
+        m_pending = 0;
+        if (o.kind == ObjectKind::RichText || o.design->allowHtml) {
+            QTextDocument doc;
+            const double inner = std::max(1.0, o.rect.width() - 2 * o.design->padding);
+            detail::SetUpDocument(doc, o.design->font, o.design->hAlign, true, inner);
+            if (o.kind == ObjectKind::RichText) {
+                if (!o.text.trimmed().isEmpty())
+                    detail::LoadRichText(o.text, doc);
+            } else {
+                QString html = o.text;
+                html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+                html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+                doc.setHtml(html);
+            }
+            if (o.text.trimmed().isEmpty() || doc.isEmpty()) {
+                m_pending = before + std::max(0.0, o.rect.height() - padY);
+                return;
+            }
+            docx::Placement place;
+            place.leftIndent = Pt(left);
+            place.rightIndent = Pt(right);
+            place.spaceBefore = Pt(before);
+            place.textWidth = Pt(inner);
+            docx::AppendTextDocument(m_w, doc, place);
+        } else {
+            docx::ParagraphFormat pf;
+            pf.align = AlignOf(o.design->hAlign);
+            pf.leftIndent = Pt(left);
+            pf.rightIndent = Pt(right);
+            pf.spaceBefore = Pt(before);
+            const docx::RunFormat rf = RunOf(o.design->font);
+            pf.mark = std::make_shared<docx::RunFormat>(rf);
+            m_w.BeginParagraph(pf);
+            Runs(o, rf);
+            m_w.EndParagraph();
+        }
+        m_pending = std::max(0.0, o.rect.height() - padY - o.contentHeight);
+    }
+
+    // A memo's text, with the page number and count as fields the word processor fills.
+    void Runs(const detail::FlowObject& o, const docx::RunFormat& rf)
+    {
+        const QString& text = o.fieldText.isEmpty() ? o.text : o.fieldText;
+        QString pending;
+        for (QChar c : text) {
+            if (c == detail::kPageMark || c == detail::kPagesMark) {
+                if (!pending.isEmpty())
+                    m_w.AddText(pending, rf);
+                pending.clear();
+                const bool page = c == detail::kPageMark;
+                m_w.AddField(QString::fromLatin1(page ? "PAGE" : "NUMPAGES"), page ? QStringLiteral("1") : QString::number(m_f.pages), rf);
+            } else {
+                pending += c;
+            }
+        }
+        if (!pending.isEmpty() || text.isEmpty())
+            m_w.AddText(pending, rf);
+    }
+
+    // Texts side by side outside a data band: a table row without lines of its own.
+    void LayoutRow(const Row& row)
+    {
+        std::vector<const detail::FlowObject*> cells;
+        for (const auto* o : row.objects)
+            if (IsText(*o))
+                cells.push_back(o);
+        std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
+        Grid grid;
+        for (const auto* o : cells)
+            grid.Add(o->rect.left(), o->rect.right());
+        Spacer();
+        m_w.BeginTable(grid.Format(cells.empty() ? 0.5 : cells.front()->design->padding));
+        docx::RowFormat rf;
+        rf.rule = docx::RowHeight::AtLeast;
+        rf.height = Pt(row.bottom - row.top);
+        rf.cantSplit = true;
+        m_w.BeginRow(rf);
+        Cells(grid, cells, {});
+        m_w.EndRow();
+        m_w.EndTable();
+        m_pending = 0;
+    }
+
+    // The columns of a table: every edge of its texts.
+    struct Grid {
+        std::vector<double> edges;
+        void Add(double a, double b)
+        {
+            for (double x : {a, b}) {
+                auto it = std::find_if(edges.begin(), edges.end(), [&](double e) { return std::abs(e - x) < 0.2; });
+                if (it == edges.end())
+                    edges.push_back(x);
+            }
+            std::sort(edges.begin(), edges.end());
+        }
+        int Index(double x) const
+        {
+            int best = 0;
+            for (int i = 0; i < int(edges.size()); ++i)
+                if (std::abs(edges[size_t(i)] - x) < std::abs(edges[size_t(best)] - x))
+                    best = i;
+            return best;
+        }
+        docx::TableFormat Format(double padding) const
+        {
+            docx::TableFormat tf;
+            for (size_t i = 1; i < edges.size(); ++i)
+                tf.columnWidths.push_back(Pt(edges[i] - edges[i - 1]));
+            // The table's text starts where its first cell's does.
+            tf.cellPadding = Pt(padding);
+            tf.cellPaddingTop = Pt(padding / 2);
+            tf.indent = Pt(edges.empty() ? 0 : edges.front());
+            return tf;
+        }
+    };
+
+    // One row's cells over the grid: the texts, and empty cells where there are none.
+    void Cells(const Grid& grid, const std::vector<const detail::FlowObject*>& texts,
+               const std::vector<const detail::FlowObject*>& rules, double rowTop = 0, double rowBottom = 0)
+    {
+        int column = 0;
+        const int columns = int(grid.edges.size()) - 1;
+        auto ruleAt = [&](double x0, double x1, double y) -> std::optional<docx::Border> {
+            for (const auto* r : rules) {
+                const double a = std::min(r->line.x1(), r->line.x2()), b = std::max(r->line.x1(), r->line.x2());
+                if (std::abs(r->line.y1() - y) < 0.3 && a <= x0 + 0.2 && b >= x1 - 0.2)
+                    return RuleBorder(r->design->lineWidth, r->design->lineColor);
+            }
+            return std::nullopt;
+        };
+        auto cell = [&](int from, int to, const detail::FlowObject* o) {
+            docx::CellFormat cf;
+            cf.columnSpan = std::max(1, to - from);
+            const double x0 = grid.edges[size_t(from)], x1 = grid.edges[size_t(to)];
+            if (o) {
+                const Borders& b = o->design->borders;
+                auto side = [&](bool on) { return on ? std::optional(RuleBorder(b.width, b.color)) : std::nullopt; };
+                cf.top = side(b.top);
+                cf.left = side(b.left);
+                cf.bottom = side(b.bottom);
+                cf.right = side(b.right);
+                cf.shading = o->design->fill;
+                cf.align = o->design->vAlign == VAlign::Center   ? docx::CellAlign::Center
+                           : o->design->vAlign == VAlign::Bottom ? docx::CellAlign::Bottom
+                                                         : docx::CellAlign::Top;
+            }
+            if (!cf.bottom)
+                cf.bottom = ruleAt(x0, x1, rowBottom);
+            if (!cf.top)
+                cf.top = ruleAt(x0, x1, rowTop);
+            m_w.BeginCell(cf);
+            if (o) {
+                docx::ParagraphFormat pf;
+                pf.align = AlignOf(o->design->hAlign);
+                const docx::RunFormat rf = RunOf(o->design->font);
+                pf.mark = std::make_shared<docx::RunFormat>(rf);
+                m_w.BeginParagraph(pf);
+                Runs(*o, rf);
+                m_w.EndParagraph();
+            } else {
+                Spacer(true);
+            }
+            m_w.EndCell();
+        };
+        for (const auto* o : texts) {
+            const int from = grid.Index(o->rect.left()), to = grid.Index(o->rect.right());
+            if (from > column)
+                cell(column, from, nullptr);
+            if (to > from)
+                cell(from, to, o);
+            column = std::max(column, to);
+        }
+        if (column < columns)
+            cell(column, columns, nullptr);
+    }
+
+    // Consecutive prints of tabular bands (a data band, its header and footer)
+    // as one table over the union of their columns; the header that a data
+    // band reprints on each page is the table's repeated header row.
+    void Table(const std::vector<const detail::FlowBand*>& bands, size_t from, size_t to)
+    {
+        Grid grid;
+        for (size_t i = from; i < to; ++i)
+            for (const auto& o : bands[i]->objects)
+                if (IsText(o))
+                    grid.Add(o.rect.left(), o.rect.right());
+        // Rules reach the table's sides.
+        if (grid.edges.size() < 2)
+            return;
+        double padding = 0.5;
+        for (const auto& o : bands[from]->objects)
+            if (IsText(o))
+                padding = o.design->padding;
+        Spacer();
+        m_w.BeginTable(grid.Format(padding));
+        bool headers = true;
+        const int columns = int(grid.edges.size()) - 1;
+        for (size_t i = from; i < to; ++i) {
+            const detail::FlowBand& b = *bands[i];
+            headers = headers && b.kind == BandKind::Header && b.design && b.design->reprintOnNewPage;
+            std::vector<const detail::FlowObject*> texts, rules;
+            double top = 1e9, bottom = 0;
+            for (const auto& o : b.objects) {
+                if (IsText(o)) {
+                    texts.push_back(&o);
+                    top = std::min(top, o.rect.top());
+                    bottom = std::max(bottom, o.rect.bottom());
+                } else if (IsRule(o)) {
+                    rules.push_back(&o);
+                }
+            }
+            std::sort(texts.begin(), texts.end(), [](auto* a, auto* c) { return a->rect.left() < c->rect.left(); });
+            const bool split = b.design && b.design->allowSplit;
+            auto spacerRow = [&](double height) {
+                docx::RowFormat rf;
+                rf.rule = docx::RowHeight::Exact;
+                rf.height = Pt(height);
+                rf.header = headers;
+                rf.cantSplit = true;
+                m_w.BeginRow(rf);
+                docx::CellFormat cf;
+                cf.columnSpan = columns;
+                m_w.BeginCell(cf);
+                Spacer(true);
+                m_w.EndCell();
+                m_w.EndRow();
+            };
+            if (top > kMmEps)
+                spacerRow(top);
+            docx::RowFormat rf;
+            rf.rule = docx::RowHeight::AtLeast;
+            rf.height = Pt(bottom - top);
+            rf.header = headers;
+            rf.cantSplit = !split;
+            m_w.BeginRow(rf);
+            Cells(grid, texts, rules, top, bottom);
+            m_w.EndRow();
+            if (b.height - bottom > kMmEps)
+                spacerRow(b.height - bottom);
+        }
+        m_w.EndTable();
+        m_pending = 0;
+    }
+
+    const detail::Flow& m_f;
+    docx::Writer& m_w;
+    DocxOptions m_opt;
+    double m_width;
+    Part m_part = Part::Body;
+    double m_pending = 0;  // mm owed above the next paragraph or table
+};
+
+void ExportDocx(const PreparedPages& pages, const QString& path, const DocxOptions& options)
+{
+    if (!pages.flow) {
+        // A prepared report read from its file has only its pages.
+        ExportPageLines(pages, path, options);
+        return;
+    }
+    const detail::Flow& flow = *pages.flow;
+    docx::PageSetup setup;
+    setup.widthMm = flow.paperWidth;
+    setup.heightMm = flow.paperHeight;
+    setup.leftMm = flow.marginLeft;
+    setup.rightMm = flow.marginRight;
+    // The header starts at the top margin and the body below whatever it holds;
+    // the footer ends at the bottom margin, as the report places its bands.
+    setup.topMm = setup.headerMm = flow.marginTop;
+    setup.bottomMm = setup.footerMm = flow.marginBottom;
+    docx::Writer writer(setup);
+    writer.SetDefaultFont(QStringLiteral("Arial"), 10);
+    FlowExport(flow, writer, options).Run();
     writer.Save(path);
 }
 

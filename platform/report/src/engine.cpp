@@ -17,7 +17,6 @@ namespace report {
 namespace {
 
 const char* const kMsgNoDataSet = "El conjunto de datos \"%1\" de la banda \"%2\" no está registrado";
-const char* const kMsgPicture = "No se puede cargar la imagen \"%1\"";
 
 constexpr double kEps = 0.001;
 
@@ -135,9 +134,9 @@ QVariant Engine::Field(const QString& dataSet, const QString& field)
 QVariant Engine::Name(const QString& name)
 {
     if (name.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
-        return m_pageNo;
+        return ++m_pageAsked, m_pageNo;
     if (name.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0)
-        return m_totalPages;
+        return ++m_pagesAsked, m_totalPages;
     if (name.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0)
         return LineNo();
     auto ask = [&](QVariant& value) {
@@ -184,7 +183,7 @@ QString Engine::FormatValue(const QVariant& value, const QString& format) const
     return rtl::VarToStr(value);
 }
 
-QString Engine::ExpandText(const ReportObject& object)
+QString Engine::ExpandText(const ReportObject& object, QString* marked)
 {
     if (!object.allowExpressions || !object.text.contains(QLatin1Char('[')))
         return object.text;
@@ -192,8 +191,26 @@ QString Engine::ExpandText(const ReportObject& object)
     if (it == m_texts.end())
         it = m_texts.emplace(object.text, detail::SplitText(object.text)).first;
     QString out;
-    for (const auto& part : it->second)
-        out += part.expr ? FormatValue(detail::Evaluate(*part.expr, *this), object.displayFormat) : part.literal;
+    for (const auto& part : it->second) {
+        if (!part.expr) {
+            out += part.literal;
+            if (marked)
+                *marked += part.literal;
+            continue;
+        }
+        const int page = m_pageAsked, pages = m_pagesAsked;
+        const QString value = FormatValue(detail::Evaluate(*part.expr, *this), object.displayFormat);
+        out += value;
+        if (!marked)
+            continue;
+        // A part that printed the page number or count becomes a field of the Word file.
+        if (m_pageAsked != page && value == QString::number(m_pageNo))
+            *marked += detail::kPageMark;
+        else if (m_pagesAsked != pages && value == QString::number(m_totalPages))
+            *marked += detail::kPagesMark;
+        else
+            *marked += value;
+    }
     return out;
 }
 
@@ -226,9 +243,10 @@ bool Engine::ShowsOnThisPage(const Band& band, bool pageBand) const
 // ---- layout -------------------------------------------------------------------------
 
 void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& items, double& contentHeight,
-                          bool& removed)
+                          bool& removed, std::vector<double>& breaks)
 {
-    const bool grows = o.stretch && band.stretch;
+    // Rich text is a document written elsewhere: it always gets the room it takes.
+    const bool grows = (o.stretch && band.stretch) || o.kind == ObjectKind::RichText;
     contentHeight = o.height;
     removed = false;
     switch (o.kind) {
@@ -241,6 +259,7 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
         it.penColor = o.lineColor;
         it.penStyle = o.lineStyle;
         items.push_back(std::move(it));
+        RecordObject(o, items, 0, QString(), QString());
         return;
     }
     case ObjectKind::Picture: {
@@ -258,12 +277,9 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
             if (!path.isEmpty()) {
                 auto it = m_pictures.find(path);
                 if (it == m_pictures.end()) {
-                    QFile file(path);
-                    QByteArray data;
-                    QImage img;
-                    if (!file.open(QIODevice::ReadOnly) || !img.loadFromData(data = file.readAll()))
-                        throw rtl::EInOutError(QString::fromUtf8(kMsgPicture).arg(path));
-                    it = m_pictures.emplace(path, std::make_pair(img, data)).first;
+                    ReportObject loaded;
+                    loaded.LoadPicture(path);
+                    it = m_pictures.emplace(path, std::make_pair(loaded.picture, loaded.pictureData)).first;
                 }
                 image = it->second.first;
                 bytes = it->second.second;
@@ -287,6 +303,7 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
         it.image = image;
         it.imageData = bytes;
         items.push_back(std::move(it));
+        RecordObject(o, items, o.height, QString(), QString());
         return;
     }
     case ObjectKind::Memo:
@@ -298,9 +315,11 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
     const double innerWidth = std::max(1.0, o.width - 2 * padX);
     detail::LaidOutText text;
     bool empty = false;
+    QString source, marked;
     if (o.kind == ObjectKind::Memo && !o.allowHtml) {
         // Most memos are plain: laid out line by line without a document.
-        const QString plain = ExpandText(o);
+        const QString plain = ExpandText(o, m_flow ? &marked : nullptr);
+        source = plain;
         empty = plain.trimmed().isEmpty();
         if (!(empty && o.removeIfEmpty))
             text = detail::LayoutPlainText(plain, o.font, o.hAlign, o.wordWrap, innerWidth, o.name);
@@ -308,7 +327,8 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
         QTextDocument doc;
         detail::SetUpDocument(doc, o.font, o.hAlign, o.wordWrap, innerWidth);
         if (o.kind == ObjectKind::Memo) {
-            const QString html = ExpandText(o);
+            const QString html = ExpandText(o, m_flow ? &marked : nullptr);
+            source = html;
             empty = html.trimmed().isEmpty();
             doc.setHtml(HtmlOf(html));
         } else {
@@ -316,10 +336,12 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
             const QString rich = v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray())
                                                                      : rtl::VarToStr(v);
             empty = rich.trimmed().isEmpty();
+            source = rich;
             if (!empty)
                 detail::LoadRichText(rich, doc);
             // The text's own width settings must not undo the object's.
             doc.setTextWidth(innerWidth / detail::kMmPerUnit);
+            detail::FinishRichText(doc);
             empty = empty || doc.isEmpty();
         }
         if (!(empty && o.removeIfEmpty))
@@ -342,6 +364,8 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
             dy += height - needed;
     }
     AddFrame(o, height, items);
+    for (double b : text.breaks)
+        breaks.push_back(o.top + dy + b);
     for (PageItem& it : text.items) {
         Translate(it, o.left + padX, o.top + dy);
         // What does not fit a fixed height is cut off.
@@ -349,6 +373,50 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
             continue;
         items.push_back(std::move(it));
     }
+    RecordObject(o, items, text.height, source, marked);
+}
+
+// ---- flow -------------------------------------------------------------------------
+
+void Engine::RecordObject(const ReportObject& o, const std::vector<PageItem>& items, double contentHeight,
+                          const QString& source, const QString& marked)
+{
+    if (!m_flow)
+        return;
+    detail::FlowObject f;
+    f.design = &o;
+    f.kind = o.kind;
+    f.rect = QRectF(o.left, o.top, o.width, o.height);
+    f.contentHeight = contentHeight;
+    f.text = source;
+    if (marked.contains(detail::kPageMark) || marked.contains(detail::kPagesMark))
+        f.fieldText = marked;
+    for (const PageItem& it : items) {
+        if (it.kind == ItemKind::Picture && it.objectName == o.name) {
+            f.image = it.image;
+            f.imageData = it.imageData;
+            f.rect = it.rect;
+        } else if (it.kind == ItemKind::Line && it.objectName == o.name) {
+            f.line = it.line;
+        }
+    }
+    m_flowObjects.push_back(std::move(f));
+}
+
+void Engine::RecordBand(const Band& band, const Content& content, bool pageBand, double top)
+{
+    if (!m_flow)
+        return;
+    detail::FlowBand b;
+    b.design = &band;
+    b.kind = band.kind;
+    b.page = PageIndex();
+    b.top = top;
+    b.height = content.height;
+    b.pageBand = pageBand;
+    b.objects = std::move(m_flowObjects);
+    m_flowObjects.clear();
+    m_flow->bands.push_back(std::move(b));
 }
 
 Engine::Content Engine::LayoutBand(Band& band)
@@ -358,17 +426,25 @@ Engine::Content Engine::LayoutBand(Band& band)
         std::vector<PageItem> items;
         double growth = 0;
         double shift = 0;
+        std::vector<double> breaks;
+        size_t flowIndex = 0;
     };
     std::vector<Laid> laid;
     double designBottom = 0;
+    bool stretches = band.stretch;
+    m_flowObjects.clear();
     for (auto& obj : band.objects) {
         RunHooks(*obj);
         if (!obj->visible)
             continue;
-        Laid l{obj.get(), {}, 0, 0};
+        Laid l{obj.get(), {}, 0, 0, {}, m_flowObjects.size()};
         double height = 0;
         bool removed = false;
-        LayoutObject(band, *obj, l.items, height, removed);
+        LayoutObject(band, *obj, l.items, height, removed, l.breaks);
+        // A band holding rich text grows with it, whatever its own setting.
+        stretches = stretches || (obj->kind == ObjectKind::RichText && height > obj->height + kEps);
+        if (m_flowObjects.size() == l.flowIndex)
+            l.flowIndex = size_t(-1);  // printed nothing
         l.growth = obj->kind == ObjectKind::Line ? 0 : height - obj->height;
         designBottom = std::max(designBottom, obj->top + std::max(0.0, obj->height));
         laid.push_back(std::move(l));
@@ -408,13 +484,24 @@ Engine::Content Engine::LayoutBand(Band& band)
         actualBottom = std::max(actualBottom, o.top + shift + std::max(0.0, o.height + cur.growth));
     }
     Content c;
-    c.height = band.stretch && !laid.empty() ? std::max(0.0, band.height + actualBottom - designBottom) : band.height;
+    c.height = stretches && !laid.empty() ? std::max(0.0, band.height + actualBottom - designBottom) : band.height;
     for (auto& l : laid) {
+        if (l.flowIndex < m_flowObjects.size()) {
+            QRectF& r = m_flowObjects[l.flowIndex].rect;
+            if (l.object->kind == ObjectKind::Memo || l.object->kind == ObjectKind::RichText)
+                r.setHeight(std::max(0.0, l.object->height + l.growth));
+            r.translate(0, l.shift);
+            m_flowObjects[l.flowIndex].line.translate(0, l.shift);
+        }
         for (PageItem& it : l.items) {
             Translate(it, 0, l.shift);
             c.items.push_back(std::move(it));
         }
+        for (double b : l.breaks)
+            if (b + l.shift > kEps && b + l.shift < c.height - kEps)
+                c.breaks.push_back(b + l.shift);
     }
+    std::sort(c.breaks.begin(), c.breaks.end());
     return c;
 }
 
@@ -446,6 +533,41 @@ double Engine::SplitPoint(const Content& content, double room) const
     return cut;
 }
 
+std::vector<PageItem> Engine::Cut(Content& content, double cut)
+{
+    Content rest;
+    rest.height = std::max(0.0, content.height - cut);
+    for (double b : content.breaks)
+        if (b > cut + kEps)
+            rest.breaks.push_back(b - cut);
+    std::vector<PageItem> here;
+    for (PageItem& it : content.items) {
+        const double top = Top(it), bottom = Bottom(it);
+        if (bottom <= cut + kEps || (IsAtom(it) && top < cut - kEps)) {
+            here.push_back(std::move(it));
+        } else if (top >= cut - kEps) {
+            Translate(it, 0, -cut);
+            rest.items.push_back(std::move(it));
+        } else if (it.kind == ItemKind::Box) {
+            PageItem lower = it;
+            it.rect.setBottom(cut);
+            lower.rect.setTop(cut);
+            lower.rect.translate(0, -cut);
+            here.push_back(std::move(it));
+            rest.items.push_back(std::move(lower));
+        } else {
+            PageItem lower = it;
+            it.line = ClipLine(it.line, top, cut);
+            lower.line = ClipLine(lower.line, cut, bottom);
+            lower.line.translate(0, -cut);
+            here.push_back(std::move(it));
+            rest.items.push_back(std::move(lower));
+        }
+    }
+    content = std::move(rest);
+    return here;
+}
+
 void Engine::Place(Content content, bool pageBand, bool mayMove)
 {
     if (pageBand) {
@@ -453,6 +575,22 @@ void Engine::Place(Content content, bool pageBand, bool mayMove)
         m_curY += content.height;
         return;
     }
+    // Page breaks written in the band's text: each piece above a break is placed
+    // as a band of its own, and the rest starts a new page.
+    while (!content.breaks.empty()) {
+        const double at = content.breaks.front();
+        Content head;
+        head.height = at;
+        head.items = Cut(content, at);
+        PlacePiece(std::move(head), mayMove);
+        NewPage();
+        mayMove = true;
+    }
+    PlacePiece(std::move(content), mayMove);
+}
+
+void Engine::PlacePiece(Content content, bool mayMove)
+{
     double room = m_bottom - m_curY;
     if (content.height > room + kEps && !mayMove && m_pageHasContent) {
         NewPage();
@@ -471,35 +609,9 @@ void Engine::Place(Content content, bool pageBand, bool mayMove)
         }
         if (cut <= kEps)
             break;
-        Content rest;
-        rest.height = content.height - cut;
-        std::vector<PageItem> here;
-        for (PageItem& it : content.items) {
-            const double top = Top(it), bottom = Bottom(it);
-            if (bottom <= cut + kEps || (IsAtom(it) && top < cut - kEps)) {
-                here.push_back(std::move(it));
-            } else if (top >= cut - kEps) {
-                Translate(it, 0, -cut);
-                rest.items.push_back(std::move(it));
-            } else if (it.kind == ItemKind::Box) {
-                PageItem lower = it;
-                it.rect.setBottom(cut);
-                lower.rect.setTop(cut);
-                lower.rect.translate(0, -cut);
-                here.push_back(std::move(it));
-                rest.items.push_back(std::move(lower));
-            } else {
-                PageItem lower = it;
-                it.line = ClipLine(it.line, top, cut);
-                lower.line = ClipLine(lower.line, cut, bottom);
-                lower.line.translate(0, -cut);
-                here.push_back(std::move(it));
-                rest.items.push_back(std::move(lower));
-            }
-        }
+        const std::vector<PageItem> here = Cut(content, cut);
         Emit(here, m_curY);
         NewPage();
-        content = std::move(rest);
         room = m_bottom - m_curY;
         if (room <= kEps)
             break;
@@ -515,6 +627,8 @@ bool Engine::PrintBand(Band& band, bool pageBand)
     if (!band.visible || !ShowsOnThisPage(band, pageBand))
         return false;
     Content c = LayoutBand(band);
+    const double top = m_curY;
+    RecordBand(band, c, pageBand, top);
     Place(std::move(c), pageBand, band.allowSplit);
     return true;
 }
@@ -576,6 +690,7 @@ void Engine::EndPage(bool last)
         return;
     Content c = LayoutBand(*footer);
     const ReportPage& pg = m_t.page;
+    RecordBand(*footer, c, true, pg.Height() - pg.marginBottom - std::max(c.height, footer->height));
     Emit(c.items, pg.Height() - pg.marginBottom - std::max(c.height, footer->height));
 }
 
@@ -645,6 +760,8 @@ void Engine::PrintDataBand(Band& band)
     // Group footers print with the group's last row current, not the row that
     // ended the group.
     PBookmark lastRow = 0;
+    // The row printed last, for the footer of a page that a new row's break ends.
+    PBookmark printedRow = 0;
     const bool footers = std::any_of(band.groups.begin(), band.groups.end(), [](const Group& g) { return bool(g.footer); });
     auto closeGroups = [&](size_t from, bool comeBack) {
         const PBookmark here = ds && footers && comeBack && !ds->Eof() ? ds->GetBookmark() : 0;
@@ -687,7 +804,14 @@ void Engine::PrintDataBand(Band& band)
         }
         if (band.startNewPage && m_ctx.back().line > 1) {
             m_restartNumbers = band.resetPageNumbers;
-            NewPage();
+            // The page that ends is the previous row's: its footer reads that row.
+            const PBookmark here = ds && printedRow && ds->BookmarkValid(printedRow) ? ds->GetBookmark() : 0;
+            if (here)
+                ds->GotoBookmark(printedRow);
+            EndPage(false);
+            if (here)
+                ds->GotoBookmark(here);
+            StartPage();
         }
         const int pageIndex = PageIndex();
         const double top = m_curY;
@@ -700,6 +824,8 @@ void Engine::PrintDataBand(Band& band)
         started = true;
         if (ds && footers && ds->Active())
             lastRow = ds->GetBookmark();
+        if (ds && band.startNewPage && ds->Active())
+            printedRow = ds->GetBookmark();
         next();
         seek();
     }
@@ -715,6 +841,16 @@ PreparedPages Engine::Run()
 {
     if (m_report.OnStartReport)
         m_report.OnStartReport(m_report);
+    if (m_finalPass && m_report.keepFlow) {
+        const ReportPage& pg = m_t.page;
+        m_flow = std::make_shared<detail::Flow>();
+        m_flow->paperWidth = pg.Width();
+        m_flow->paperHeight = pg.Height();
+        m_flow->marginLeft = pg.marginLeft;
+        m_flow->marginRight = pg.marginRight;
+        m_flow->marginTop = pg.marginTop;
+        m_flow->marginBottom = pg.marginBottom;
+    }
     StartPage();
     for (auto& band : m_t.bands)
         if (band->kind == BandKind::MasterData || band->kind == BandKind::DetailData)
@@ -722,6 +858,10 @@ PreparedPages Engine::Run()
     if (Band* summary = m_t.BandOfKind(BandKind::ReportSummary))
         PrintBand(*summary);
     EndPage(true);
+    if (m_flow) {
+        m_flow->pages = m_out.Count();
+        m_out.flow = std::move(m_flow);
+    }
     return std::move(m_out);
 }
 

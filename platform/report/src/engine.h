@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 #include "expression.h"
+#include "flow.h"
 #include "report/PreparedPages.h"
 #include "report/Template.h"
 
@@ -35,6 +36,7 @@ private:
     struct Content {
         std::vector<PageItem> items;
         double height = 0;
+        std::vector<double> breaks; // where the band's text asks for a new page, ascending
     };
     struct DataContext {
         PDataSet* dataSet = nullptr;
@@ -48,8 +50,11 @@ private:
     void PrintDataBand(Band& band);
     Content LayoutBand(Band& band);
     void LayoutObject(Band& band, ReportObject& object, std::vector<PageItem>& items, double& contentHeight,
-                      bool& removed);
+                      bool& removed, std::vector<double>& breaks);
     void Place(Content content, bool pageBand, bool mayMove);
+    void PlacePiece(Content content, bool mayMove);
+    // Splits content at the height cut: what stays above it is returned, content keeps the rest.
+    static std::vector<PageItem> Cut(Content& content, double cut);
     void Emit(const std::vector<PageItem>& items, double top);
     double SplitPoint(const Content& content, double room) const;
 
@@ -58,7 +63,8 @@ private:
     void NewPage();
 
     PDataSet* DataSetNamed(const QString& name) const;
-    QString ExpandText(const ReportObject& object);
+    // marked, when given, gets the text with the page number and count as marks.
+    QString ExpandText(const ReportObject& object, QString* marked = nullptr);
     QString FormatValue(const QVariant& value, const QString& format) const;
     const detail::Node* Parsed(const QString& expression);
 
@@ -78,6 +84,15 @@ private:
     std::map<QString, std::vector<detail::TextPart>> m_texts;
     std::map<QString, detail::NodePtr> m_exprs;
     std::map<QString, std::pair<QImage, QByteArray>> m_pictures;
+
+    // The flow of the final pass, for the exports that lay the report out again.
+    void RecordObject(const ReportObject& object, const std::vector<PageItem>& items, double contentHeight,
+                      const QString& source, const QString& marked);
+    void RecordBand(const Band& band, const Content& content, bool pageBand, double top);
+    std::shared_ptr<detail::Flow> m_flow;
+    std::vector<detail::FlowObject> m_flowObjects;
+    int m_pageAsked = 0;   // times Page# was read, to tell the parts that print it
+    int m_pagesAsked = 0;
 };
 
 } // namespace report

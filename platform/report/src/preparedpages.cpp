@@ -64,6 +64,7 @@ void PreparedPages::Clear()
 {
     pages.clear();
     outline.clear();
+    flow.reset();
 }
 
 QString PreparedPages::Text() const

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,6 +32,46 @@ namespace {
 const char* const kFilterPrepared = "Reporte preparado (*.zrp)";
 const char* const kFilterPdf = "Archivo PDF (*.pdf)";
 const char* const kFilterDocx = "Documento de Word (*.docx)";
+const char* const kUntitled = "Reporte";
+
+// The folder a file was last saved in or opened from, for the next picker of the session.
+QString& LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void RememberFolder(const QString& path)
+{
+    if (!path.isEmpty())
+        LastFolder() = QFileInfo(path).absolutePath();
+}
+
+// Where a picker starts: the folder used last, else the user's documents
+// folder, else the home folder.
+QString StartFolder()
+{
+    QString folder = LastFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return folder;
+}
+
+// What a save picker proposes: the report's title as the file name, without the
+// characters a file name cannot hold, in the starting folder.
+QString ProposedPath(const QString& title, const char* extension)
+{
+    QString name;
+    for (const QChar c : title.simplified())
+        name += QStringLiteral("\\/:*?\"<>|").contains(c) || c.category() == QChar::Other_Control ? QChar(u'_') : c;
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = QString::fromLatin1(kUntitled);
+    return QDir(StartFolder()).filePath(name + QLatin1Char('.') + QString::fromLatin1(extension));
+}
+
 const char* const kMsgNotFound = "No se encontró \"%1\"";
 
 struct ZoomChoice {
@@ -285,7 +328,8 @@ void PreviewWindow::PrintReport()
 void PreviewWindow::OpenReport()
 {
     Guarded([&] {
-        const QString path = ui::Dialogs().OpenFileName(tr("Abrir"), QString(), QString::fromUtf8(kFilterPrepared));
+        const QString path = ui::Dialogs().OpenFileName(tr("Abrir"), StartFolder(), QString::fromUtf8(kFilterPrepared));
+        RememberFolder(path);
         if (path.isEmpty())
             return;
         m_own = PreparedPages::Load(path);
@@ -301,7 +345,9 @@ void PreviewWindow::OpenReport()
 void PreviewWindow::SaveReport()
 {
     Guarded([&] {
-        const QString path = ui::Dialogs().SaveFileName(tr("Guardar"), QString(), QString::fromUtf8(kFilterPrepared));
+        const QString path = ui::Dialogs().SaveFileName(tr("Guardar"), ProposedPath(m_pages->title, "zrp"),
+                                                        QString::fromUtf8(kFilterPrepared));
+        RememberFolder(path);
         if (!path.isEmpty())
             m_pages->Save(path);
     });
@@ -310,7 +356,9 @@ void PreviewWindow::SaveReport()
 void PreviewWindow::ExportToPdf()
 {
     Guarded([&] {
-        const QString path = ui::Dialogs().SaveFileName(tr("Exportar a PDF"), QString(), QString::fromUtf8(kFilterPdf));
+        const QString path = ui::Dialogs().SaveFileName(tr("Exportar a PDF"), ProposedPath(m_pages->title, "pdf"),
+                                                        QString::fromUtf8(kFilterPdf));
+        RememberFolder(path);
         if (path.isEmpty())
             return;
         ExportPdf(*m_pages, path, m_report ? m_report->pdfOptions : PdfOptions{});
@@ -320,7 +368,9 @@ void PreviewWindow::ExportToPdf()
 void PreviewWindow::ExportToDocx()
 {
     Guarded([&] {
-        const QString path = ui::Dialogs().SaveFileName(tr("Exportar a Word"), QString(), QString::fromUtf8(kFilterDocx));
+        const QString path = ui::Dialogs().SaveFileName(tr("Exportar a Word"), ProposedPath(m_pages->title, "docx"),
+                                                        QString::fromUtf8(kFilterDocx));
+        RememberFolder(path);
         if (path.isEmpty())
             return;
         ExportDocx(*m_pages, path, m_report ? m_report->docxOptions : DocxOptions{});

@@ -86,16 +86,22 @@ Report::~Report() = default;
 
 void Report::LoadFromFile(const QString& path)
 {
+    // What the last pages printed refers to the template it replaces.
+    m_prepared.flow.reset();
     m_template = Template::Load(path);
 }
 
 void Report::LoadFromJson(const QByteArray& json)
 {
+    // What the last pages printed refers to the template it replaces.
+    m_prepared.flow.reset();
     m_template = Template::FromJson(json);
 }
 
 void Report::SetTemplate(Template design)
 {
+    // What the last pages printed refers to the template it replaces.
+    m_prepared.flow.reset();
     m_template = std::move(design);
 }
 

@@ -20,4 +20,13 @@ void LoadRichText(const QString& text, QTextDocument& doc)
     doc.setDocumentMargin(margin);
 }
 
+void FinishRichText(QTextDocument& doc)
+{
+#ifdef ZREPORT_HAVE_RTF
+    rtf::ApplyRowHeights(&doc);
+#else
+    Q_UNUSED(doc);
+#endif
+}
+
 } // namespace report::detail

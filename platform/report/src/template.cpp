@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include "os/files.h"
 #include "rtl/exceptions.h"
 
 namespace report {
@@ -28,10 +29,12 @@ QFont FontSpec::ToQFont() const
 
 void ReportObject::LoadPicture(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = os::ReadRegularFile(path, kMaxPictureBytes);
+    } catch (const rtl::EInOutError&) {
         throw rtl::EInOutError(QString::fromUtf8(kMsgPicture).arg(path));
-    QByteArray bytes = file.readAll();
+    }
     QImage image;
     if (!image.loadFromData(bytes))
         throw rtl::EInOutError(QString::fromUtf8(kMsgPicture).arg(path));

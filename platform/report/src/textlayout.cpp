@@ -1,12 +1,19 @@
 #include "textlayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextCursor>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
+#ifdef ZREPORT_HAVE_RTF
+#include "rtf/document.h"
+#include "rtf/textdocument.h"
+#endif
 #include <map>
 
 namespace report::detail {
@@ -59,10 +66,21 @@ void AddRun(std::vector<PageItem>& items, const QString& objectName, const QStri
     items.push_back(std::move(it));
 }
 
+// Where a laid-out line prints: its box and the baseline within it.
+struct LineBox {
+    double top, height, ascent;
+};
+
+LineBox BoxOf(const QTextLine& line, double blockTop)
+{
+    return {blockTop + line.y(), line.height(), line.ascent()};
+}
+
 // The runs of text[a, b) on one laid-out line: pieces between tabs, and words
 // where the line is justified.
 void AddLineRuns(std::vector<PageItem>& items, const QString& objectName, const QString& text, int a, int b,
-                 const TextStyle& style, const QTextLine& line, double left, double top, bool byWord)
+                 const TextStyle& style, const QTextLine& line, double left, const LineBox& box, bool byWord,
+                 double raise = 0)
 {
     int start = a;
     auto flush = [&](int end) {
@@ -73,7 +91,7 @@ void AddLineRuns(std::vector<PageItem>& items, const QString& objectName, const 
             --e;
         if (s < e)
             AddRun(items, objectName, text.mid(s, e - s), style, left + line.cursorToX(s), left + line.cursorToX(e),
-                   top, line.height(), line.ascent());
+                   box.top, box.height, box.ascent - raise);
     };
     for (int p = a; p < b; ++p) {
         const QChar c = text[p];
@@ -83,6 +101,109 @@ void AddLineRuns(std::vector<PageItem>& items, const QString& objectName, const 
         }
     }
     flush(b);
+}
+
+// Upper case letter by letter, so that positions in the text stay where they were.
+QString UpperInPlace(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        c = c.toUpper();
+    return out;
+}
+
+// The runs of one fragment on one line as they print: capitals for all caps,
+// small capitals as upper case at the smaller size Qt laid them out with,
+// superscript and subscript at Qt's reduced size above or below the baseline.
+void AddFragmentRuns(std::vector<PageItem>& items, const QString& objectName, const QString& text, int a, int b,
+                     const QTextCharFormat& cf, TextStyle style, const QTextLine& line, double left,
+                     const LineBox& box, bool byWord)
+{
+    double raise = 0;
+    const auto valign = cf.verticalAlignment();
+    if (valign == QTextCharFormat::AlignSuperScript || valign == QTextCharFormat::AlignSubScript) {
+        const int whole = int(std::lround(style.pointSize));
+        style.pointSize = std::max(1, whole * 2 / 3);
+        const double height = style.pointSize * 96.0 / 72.0 * 1.15;
+        raise = valign == QTextCharFormat::AlignSuperScript ? height / 2 : -height / 6;
+    }
+    const QFont::Capitalization caps = cf.fontCapitalization();
+    if (caps == QFont::AllUppercase) {
+        AddLineRuns(items, objectName, UpperInPlace(text), a, b, style, line, left, box, byWord, raise);
+        return;
+    }
+    if (caps != QFont::SmallCaps) {
+        AddLineRuns(items, objectName, text, a, b, style, line, left, box, byWord, raise);
+        return;
+    }
+    const QString upper = UpperInPlace(text);
+    TextStyle small = style;
+    small.pointSize = style.pointSize * 0.7; // QFont's small capitals
+    for (int s = a; s < b;) {
+        const bool lower = text[s].isLower();
+        int e = s + 1;
+        while (e < b && text[e].isLower() == lower)
+            ++e;
+        AddLineRuns(items, objectName, upper, s, e, lower ? small : style, line, left, box, byWord, raise);
+        s = e;
+    }
+}
+
+// The leader of a tab that ends at x (layout units from the line's start):
+// dots, hyphens or a rule from where the tab starts to where the text goes on.
+void AddLeaders(std::vector<PageItem>& items, const QString& objectName, const QString& text, int a, int b,
+                const QTextBlock& block, const QTextLine& line, const QTextCharFormat& cf, const QColor& color,
+                double left, const LineBox& box)
+{
+#ifndef ZREPORT_HAVE_RTF
+    Q_UNUSED(items); Q_UNUSED(objectName); Q_UNUSED(text); Q_UNUSED(a); Q_UNUSED(b); Q_UNUSED(block);
+    Q_UNUSED(line); Q_UNUSED(cf); Q_UNUSED(color); Q_UNUSED(left); Q_UNUSED(box);
+#else
+    const QVariant leaders = block.blockFormat().property(rtf::kTabLeadersProperty);
+    if (!leaders.isValid())
+        return;
+    const QList<int> kinds = leaders.value<QList<int>>();
+    const QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
+    const double origin = line.x();
+    for (int p = a; p < b; ++p) {
+        if (text[p] != QLatin1Char('\t'))
+            continue;
+        const double x1 = line.cursorToX(p), x2 = line.cursorToX(p + 1);
+        if (x2 - x1 < 1)
+            continue;
+        // The stop Qt took: the first one past where the tab starts.
+        int stop = -1;
+        for (int k = 0; k < tabs.size(); ++k)
+            if (tabs[k].position > x1 - origin + 0.01) {
+                stop = k;
+                break;
+            }
+        if (stop < 0 || stop >= kinds.size())
+            continue;
+        const auto kind = rtf::TabLeader(kinds[stop]);
+        if (kind == rtf::TabLeader::None)
+            continue;
+        const TextStyle style = StyleOf(cf.font(), color);
+        if (kind == rtf::TabLeader::Underline) {
+            PageItem rule;
+            rule.kind = ItemKind::Line;
+            rule.objectName = objectName;
+            const double y = (box.top + box.ascent + 1.5) * kMmPerUnit;
+            rule.line = QLineF((left + x1) * kMmPerUnit, y, (left + x2) * kMmPerUnit, y);
+            rule.penWidth = 0.1;
+            rule.penColor = style.color;
+            items.push_back(std::move(rule));
+            continue;
+        }
+        const QChar mark = kind == rtf::TabLeader::Dots ? QLatin1Char('.') : QLatin1Char('-');
+        const double w = QFontMetricsF(cf.font(), LayoutDevice()).horizontalAdvance(mark);
+        const int count = w > 0 ? int((x2 - x1 - w / 2) / w) : 0;
+        if (count <= 0)
+            continue;
+        AddRun(items, objectName, QString(count, mark), style, left + x2 - count * w, left + x2, box.top, box.height,
+               box.ascent);
+    }
+#endif
 }
 
 QTextOption OptionOf(HAlign align, bool wordWrap)
@@ -220,26 +341,45 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
         if (!block.isVisible())
             continue;
         const QRectF br = layout->blockBoundingRect(block);
+        const QTextBlockFormat bf = block.blockFormat();
         QTextLayout* tl = block.layout();
+        // A page break asked for before a paragraph of the text itself (not
+        // one inside a table cell) breaks the band there, above its first line.
+        if ((bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            && QTextCursor(block).currentFrame() == doc.rootFrame()) {
+            double at = br.top();
+            if (tl && tl->lineCount() > 0)
+                at = std::min(at, BoxOf(tl->lineAt(0), br.top()).top);
+            if (at > 0.5)
+                out.breaks.push_back(at * kMmPerUnit);
+        }
         if (!tl)
             continue;
         const bool justify = (tl->textOption().alignment() & Qt::AlignJustify) != 0;
         const QString text = block.text();
         const int blockPos = block.position();
+        // The fragments once, then walked along with the lines: a paragraph of
+        // many runs costs no more than its length.
+        struct Frag { int start, end; QTextCharFormat format; };
+        std::vector<Frag> frags;
+        for (auto fit = block.begin(); !fit.atEnd(); ++fit) {
+            const QTextFragment frag = fit.fragment();
+            if (frag.isValid())
+                frags.push_back({frag.position() - blockPos, frag.position() - blockPos + frag.length(), frag.charFormat()});
+        }
+        size_t firstFrag = 0;
         for (int li = 0; li < tl->lineCount(); ++li) {
             const QTextLine line = tl->lineAt(li);
-            const double top = br.top() + line.y();
+            const LineBox box = BoxOf(line, br.top());
             const bool lastLine = li == tl->lineCount() - 1;
             const int lineStart = line.textStart(), lineEnd = lineStart + line.textLength();
-            for (auto fit = block.begin(); !fit.atEnd(); ++fit) {
-                const QTextFragment frag = fit.fragment();
-                if (!frag.isValid())
-                    continue;
-                const int fs = frag.position() - blockPos, fe = fs + frag.length();
-                const int a = std::max(fs, lineStart), b = std::min(fe, lineEnd);
+            while (firstFrag < frags.size() && frags[firstFrag].end <= lineStart)
+                ++firstFrag;
+            for (size_t k = firstFrag; k < frags.size() && frags[k].start < lineEnd; ++k) {
+                const int a = std::max(frags[k].start, lineStart), b = std::min(frags[k].end, lineEnd);
                 if (a >= b)
                     continue;
-                const QTextCharFormat cf = frag.charFormat();
+                const QTextCharFormat& cf = frags[k].format;
                 if (cf.isImageFormat()) {
                     const QTextImageFormat imf = cf.toImageFormat();
                     auto found = images.find(imf.name());
@@ -259,7 +399,7 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
                     pic.objectName = objectName;
                     pic.image = img;
                     pic.imageData = found->second.second;
-                    pic.rect = QRectF(x * kMmPerUnit, (top + line.ascent() - h) * kMmPerUnit, w * kMmPerUnit,
+                    pic.rect = QRectF(x * kMmPerUnit, (box.top + box.ascent - h) * kMmPerUnit, w * kMmPerUnit,
                                       h * kMmPerUnit);
                     out.items.push_back(std::move(pic));
                     continue;
@@ -267,8 +407,9 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
                 const QColor color =
                     cf.foreground().style() != Qt::NoBrush ? cf.foreground().color() : defaultColor;
                 // The format's font already holds the document's defaults and HTML's relative sizes.
-                AddLineRuns(out.items, objectName, text, a, b, StyleOf(cf.font(), color), line, br.left(), top,
-                            justify && !lastLine);
+                AddFragmentRuns(out.items, objectName, text, a, b, cf, StyleOf(cf.font(), color), line, br.left(), box,
+                                justify && !lastLine);
+                AddLeaders(out.items, objectName, text, a, b, block, line, cf, color, br.left(), box);
             }
         }
     }
@@ -305,7 +446,8 @@ LaidOutText LayoutPlainText(const QString& text, const FontSpec& spec, HAlign al
         for (size_t i = 0; i < lines.size(); ++i) {
             const QTextLine& line = lines[i];
             AddLineRuns(out.items, objectName, paragraph, line.textStart(), line.textStart() + line.textLength(),
-                        style, line, 0, line.y(), align == HAlign::Justify && i + 1 < lines.size());
+                        style, line, 0, LineBox{line.y(), line.height(), line.ascent()},
+                        align == HAlign::Justify && i + 1 < lines.size());
         }
     }
     out.height = y * kMmPerUnit;

@@ -20,6 +20,7 @@ void SetUpDocument(QTextDocument& doc, const FontSpec& font, HAlign align, bool 
 struct LaidOutText {
     std::vector<PageItem> items;  // mm, from the document's top-left corner
     double height = 0;            // mm
+    std::vector<double> breaks;   // mm: where the text asks for a new page, top to bottom
 };
 
 // Text without a colour of its own takes defaultColor.

@@ -3,12 +3,20 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rtf {
 
 namespace {
 constexpr int kTwipsPerPixel = 15; // at 96 per inch
+// No page is larger than this (a hundred inches); sizes past it are damage.
+constexpr double kMaxTwips = 144000;
+
+int Sane(double twips)
+{
+    return int(std::lround(std::clamp(twips, 0.0, kMaxTwips)));
+}
 }
 
 QSize Picture::pixelSize() const
@@ -22,24 +30,27 @@ QSize Picture::pixelSize() const
 
 QSize Picture::displaySize() const
 {
-    int w = goalWidth;
-    int h = goalHeight;
+    // Sizes are worked out in floating point: \picw and \pich are whatever the
+    // text says, and only the result is held to a page's size.
+    double w = goalWidth;
+    double h = goalHeight;
     if (w <= 0 || h <= 0) {
         QSize px = pixelSize();
         if (!px.isValid() || px.isEmpty())
             px = QSize(picw, pich);
-        const double aspect = (px.width() > 0 && px.height() > 0) ? double(px.height()) / px.width() : 1.0;
+        const double pw = std::max(0, px.width()), ph = std::max(0, px.height());
+        const double aspect = (pw > 0 && ph > 0) ? ph / pw : 1.0;
         // One goal given: keep the picture's proportions for the other side.
         if (w > 0)
-            h = int(std::lround(w * aspect));
+            h = w * aspect;
         else if (h > 0)
-            w = aspect > 0 ? int(std::lround(h / aspect)) : h;
+            w = h / aspect;
         else {
-            w = px.width() * kTwipsPerPixel;
-            h = px.height() * kTwipsPerPixel;
+            w = pw * kTwipsPerPixel;
+            h = ph * kTwipsPerPixel;
         }
     }
-    return QSize(int(std::lround(double(w) * scaleX / 100.0)), int(std::lround(double(h) * scaleY / 100.0)));
+    return QSize(Sane(w * scaleX / 100.0), Sane(h * scaleY / 100.0));
 }
 
 QString Paragraph::text() const

@@ -48,6 +48,7 @@ public:
 private:
     void Walk(QTextFrame* frame, std::vector<Block>& blocks, bool flattenTables)
     {
+        bool afterTable = false;
         for (auto it = frame->begin(); !it.atEnd(); ++it) {
             if (QTextFrame* child = it.currentFrame()) {
                 auto* table = qobject_cast<QTextTable*>(child);
@@ -55,7 +56,21 @@ private:
                     blocks.emplace_back(TableOf(table));
                 else
                     Walk(child, blocks, flattenTables);
+                afterTable = table != nullptr;
             } else if (it.currentBlock().isValid()) {
+                // An empty block right after a table takes no room in Qt's
+                // layout; the loader puts an empty paragraph after it in a block
+                // of its own. Such a block, with more to follow, is no paragraph.
+                const bool empty = it.currentBlock().length() <= 1;
+                const bool marker = afterTable && empty && it.currentBlock().next().isValid();
+                // Nor is the empty block a document starting with a table has before it.
+                auto ahead = it;
+                ++ahead;
+                const bool lead = empty && it == frame->begin() && !ahead.atEnd()
+                                  && qobject_cast<QTextTable*>(ahead.currentFrame());
+                afterTable = false;
+                if (marker || lead)
+                    continue;
                 Paragraph p = ParagraphOf(it.currentBlock());
                 if (m_breakPending) {
                     p.format.pageBreakBefore = true;

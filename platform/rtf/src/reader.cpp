@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 namespace rtf {
@@ -20,6 +21,8 @@ namespace {
 constexpr int kMaxDepth = 256;
 constexpr int kMaxWordLength = 32;
 constexpr int kMaxUnicodeSkip = 16;
+// A word processor keeps a few dozen tab stops a paragraph; a longer list is damage.
+constexpr size_t kMaxTabStops = 64;
 
 enum class Dest { Text, FontTable, ColorTable, Picture, ListText, ListProps, Skip };
 
@@ -28,6 +31,8 @@ struct GroupState {
     int font = -1;          // -1: the \deff font
     int halfPoints = 24;
     bool bold = false, italic = false, underline = false, strike = false;
+    bool caps = false, smallCaps = false;
+    VerticalPosition position = VerticalPosition::Normal;
     int fore = 0, back = 0; // colour table indices, 0: automatic
     ParaFormat para;
     bool inTable = false;
@@ -44,14 +49,18 @@ enum class W {
     // fonts and colours
     F, Red, Green, Blue,
     // character formatting
-    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Highlight,
+    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Highlight, Super, Sub, NoSuperSub, Caps, SmallCaps,
     // paragraph formatting
     Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, PageBB, Intbl, Ls,
     PnBullet, PnDecimal,
+    // tab stops
+    Tx, Tb, Tqr, Tqc, Tqdec, TlDot, TlHyph, TlUl, DefTab,
     // breaks and characters
-    Par, Line, Tab, Page, Sect, Cell, Row, NestCell, NestRow, Char,
+    Par, Line, Tab, Page, Sect, SbkNone, SbkPage, Cell, Row, NestCell, NestRow, Char,
     // tables and borders
     Trowd, Trgaph, Trleft, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR, TrBrdrH, TrBrdrV,
+    Trql, Trqc, Trqr, Trrh, TrPaddL, TrPaddT, TrPaddR, TrPaddB,
+    ClVmgf, ClVmrg, ClMgf, ClMrg, ClCbPat, ClCfPat, ClShdng, ClVertT, ClVertC, ClVertB,
     ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, ParaBorder, Cellx,
     BrdrSingle, BrdrDouble, BrdrDot, BrdrDash, BrdrNone, BrdrW, BrdrCf,
     // pictures
@@ -75,7 +84,19 @@ const std::unordered_map<std::string, WordInfo>& Words()
             {"plain", {W::Plain}}, {"b", {W::B}}, {"i", {W::I}}, {"ul", {W::Ul}},
             {"ulnone", {W::UlNone}}, {"strike", {W::Strike}}, {"striked", {W::Strike}},
             {"fs", {W::Fs}}, {"cf", {W::Cf}}, {"highlight", {W::Highlight}}, {"cb", {W::Highlight}},
-            {"chcbpat", {W::Highlight}},
+            {"chcbpat", {W::Highlight}}, {"super", {W::Super}}, {"sub", {W::Sub}},
+            {"nosupersub", {W::NoSuperSub}}, {"caps", {W::Caps}}, {"scaps", {W::SmallCaps}},
+            {"tx", {W::Tx}}, {"tb", {W::Tb}}, {"tqr", {W::Tqr}}, {"tqc", {W::Tqc}}, {"tqdec", {W::Tqdec}},
+            {"tldot", {W::TlDot}}, {"tlmdot", {W::TlDot}}, {"tlhyph", {W::TlHyph}}, {"tlul", {W::TlUl}},
+            {"tlth", {W::TlUl}}, {"deftab", {W::DefTab}}, {"sbknone", {W::SbkNone}},
+            {"sbkpage", {W::SbkPage}}, {"sbkodd", {W::SbkPage}}, {"sbkeven", {W::SbkPage}},
+            {"sbkcol", {W::SbkPage}},
+            {"trql", {W::Trql}}, {"trqc", {W::Trqc}}, {"trqr", {W::Trqr}}, {"trrh", {W::Trrh}},
+            {"trpaddl", {W::TrPaddL}}, {"trpaddt", {W::TrPaddT}}, {"trpaddr", {W::TrPaddR}},
+            {"trpaddb", {W::TrPaddB}}, {"clvmgf", {W::ClVmgf}}, {"clvmrg", {W::ClVmrg}},
+            {"clmgf", {W::ClMgf}}, {"clmrg", {W::ClMrg}}, {"clcbpat", {W::ClCbPat}},
+            {"clcfpat", {W::ClCfPat}}, {"clshdng", {W::ClShdng}}, {"clvertalt", {W::ClVertT}},
+            {"clvertalc", {W::ClVertC}}, {"clvertalb", {W::ClVertB}},
             {"pard", {W::Pard}}, {"ql", {W::Ql}}, {"qr", {W::Qr}}, {"qc", {W::Qc}}, {"qj", {W::Qj}},
             {"qd", {W::Qj}}, {"li", {W::Li}}, {"lin", {W::Li}}, {"ri", {W::Ri}}, {"rin", {W::Ri}},
             {"fi", {W::Fi}}, {"sb", {W::Sb}}, {"sa", {W::Sa}}, {"sl", {W::Sl}}, {"slmult", {W::SlMult}},
@@ -407,6 +428,40 @@ private:
         case W::Unknown: case W::Bin: case W::ShpPict: case W::Transparent:
         case W::PnBullet: case W::PnDecimal: case W::Red: case W::Green: case W::Blue:
             break;
+        case W::Super: st.position = on ? VerticalPosition::Superscript : VerticalPosition::Normal; break;
+        case W::Sub: st.position = on ? VerticalPosition::Subscript : VerticalPosition::Normal; break;
+        case W::NoSuperSub: st.position = VerticalPosition::Normal; break;
+        case W::Caps: st.caps = on; break;
+        case W::SmallCaps: st.smallCaps = on; break;
+        case W::Tqr: m_tab.kind = TabKind::Right; break;
+        case W::Tqc: m_tab.kind = TabKind::Center; break;
+        case W::Tqdec: m_tab.kind = TabKind::Decimal; break;
+        case W::TlDot: m_tab.leader = TabLeader::Dots; break;
+        case W::TlHyph: m_tab.leader = TabLeader::Hyphens; break;
+        case W::TlUl: m_tab.leader = TabLeader::Underline; break;
+        case W::Tx: AddTabStop(st.para, Length(param)); break;
+        case W::Tb: m_tab = TabStop{}; break; // bar tabs draw a rule, they stop nothing
+        case W::DefTab: if (param > 0) m_document.defaultTab = std::clamp(param, 15, 31680); break;
+        case W::SbkNone: if (m_sectionStart) m_pageBreak = false; break;
+        case W::SbkPage: if (m_sectionStart) m_pageBreak = true; break;
+        case W::Trql: m_table.Definition().alignment = Align::Left; break;
+        case W::Trqc: m_table.Definition().alignment = Align::Center; break;
+        case W::Trqr: m_table.Definition().alignment = Align::Right; break;
+        case W::Trrh: m_table.Definition().height = Length(param); break;
+        case W::TrPaddL: m_table.Definition().padLeft = std::clamp(param, 0, 31680); break;
+        case W::TrPaddT: m_table.Definition().padTop = std::clamp(param, 0, 31680); break;
+        case W::TrPaddR: m_table.Definition().padRight = std::clamp(param, 0, 31680); break;
+        case W::TrPaddB: m_table.Definition().padBottom = std::clamp(param, 0, 31680); break;
+        case W::ClVmgf: m_table.PendingCell().mergeDown = Merge::First; break;
+        case W::ClVmrg: m_table.PendingCell().mergeDown = Merge::Continue; break;
+        case W::ClMgf: m_table.PendingCell().mergeRight = Merge::First; break;
+        case W::ClMrg: m_table.PendingCell().mergeRight = Merge::Continue; break;
+        case W::ClCbPat: m_table.PendingCell().back = ColorAt(param); break;
+        case W::ClCfPat: m_table.PendingCell().fore = ColorAt(param); break;
+        case W::ClShdng: m_table.PendingCell().shading = std::clamp(param, 0, 10000); break;
+        case W::ClVertT: m_table.PendingCell().vertical = CellAlign::Top; break;
+        case W::ClVertC: m_table.PendingCell().vertical = CellAlign::Center; break;
+        case W::ClVertB: m_table.PendingCell().vertical = CellAlign::Bottom; break;
         case W::FontTable: st.dest = Dest::FontTable; m_fontName.clear(); m_fontNumber = 0; break;
         case W::ColorTable: st.dest = Dest::ColorTable; ResetColor(); break;
         case W::Pict:
@@ -424,6 +479,8 @@ private:
         case W::Plain:
             st.font = -1; st.halfPoints = 24;
             st.bold = st.italic = st.underline = st.strike = false;
+            st.caps = st.smallCaps = false;
+            st.position = VerticalPosition::Normal;
             st.fore = st.back = 0;
             break;
         case W::B: st.bold = on; break;
@@ -462,8 +519,12 @@ private:
             m_pageBreak = true;
             break;
         case W::Sect:
+            // A new section starts on a new page unless its own properties,
+            // which follow, say it runs on (\sbknone).
             if (!m_paragraph.runs.empty())
                 EndParagraph(false);
+            m_pageBreak = true;
+            m_sectionStart = true;
             break;
         case W::Cell: EndParagraph(true); m_table.EndCell(); break;
         case W::Row: EndRow(); break;
@@ -492,6 +553,21 @@ private:
         case W::PicWGoal: case W::PicHGoal: case W::PicScaleX: case W::PicScaleY:
             break; // only inside \pict
         }
+    }
+
+    // The kind and leader written before \tx belong to that stop only.
+    void AddTabStop(ParaFormat& para, int position)
+    {
+        TabStop stop = m_tab;
+        m_tab = TabStop{};
+        stop.position = std::max(position, 0);
+        auto& tabs = para.tabs;
+        const auto at = std::lower_bound(tabs.begin(), tabs.end(), stop.position,
+                                         [](const TabStop& t, int p) { return t.position < p; });
+        if (at != tabs.end() && at->position == stop.position)
+            *at = stop;
+        else if (tabs.size() < kMaxTabStops)
+            tabs.insert(at, stop);
     }
 
     // Twips as written, held to a page's worth so layouts stay sane.
@@ -566,12 +642,15 @@ private:
         GroupState& st = State();
         switch (st.dest) {
         case Dest::Text:
+        case Dest::ListText:
+            // Control characters are no text: the writer could not write them
+            // back, so they are dropped here, wherever they come from.
             if (c.unicode() < 0x20 && c != u'\t')
                 return;
-            AppendText(c, st);
-            return;
-        case Dest::ListText:
-            m_listText.append(c);
+            if (st.dest == Dest::Text)
+                AppendText(c, st);
+            else
+                m_listText.append(c);
             return;
         case Dest::FontTable:
             if (c == u';')
@@ -590,13 +669,29 @@ private:
         }
     }
 
+    // The character state a run's format is made from.
+    using CharState = std::tuple<int, int, bool, bool, bool, bool, bool, bool, VerticalPosition, int, int>;
+    static CharState CharKey(const GroupState& st)
+    {
+        return std::make_tuple(st.font, st.halfPoints, st.bold, st.italic, st.underline, st.strike, st.caps,
+                               st.smallCaps, st.position, st.fore, st.back);
+    }
+
     void AppendText(QChar c, const GroupState& st)
     {
-        const CharFormat f = CurrentFormat(st);
-        if (m_paragraph.runs.empty() || m_paragraph.runs.back().picture || !(m_paragraph.runs.back().format == f)) {
-            Run run;
-            run.format = f;
-            m_paragraph.runs.push_back(std::move(run));
+        // Most characters continue the run before them: the format is only
+        // made again when the state it comes from changed.
+        const bool same = !m_paragraph.runs.empty() && !m_paragraph.runs.back().picture && m_runKey == CharKey(st)
+                          && m_runKeyValid;
+        if (!same) {
+            const CharFormat f = CurrentFormat(st);
+            if (m_paragraph.runs.empty() || m_paragraph.runs.back().picture || !(m_paragraph.runs.back().format == f)) {
+                Run run;
+                run.format = f;
+                m_paragraph.runs.push_back(std::move(run));
+            }
+            m_runKey = CharKey(st);
+            m_runKeyValid = true;
         }
         m_paragraph.runs.back().text.append(c);
     }
@@ -611,6 +706,9 @@ private:
         f.italic = st.italic;
         f.underline = st.underline;
         f.strike = st.strike;
+        f.allCaps = st.caps;
+        f.smallCaps = st.smallCaps;
+        f.position = st.position;
         f.color = ColorAt(st.fore);
         f.background = ColorAt(st.back);
         return f;
@@ -646,10 +744,12 @@ private:
         Paragraph p = std::move(m_paragraph);
         m_paragraph = Paragraph{};
         p.format = st.para;
+        p.markFormat = CurrentFormat(st);
         if (m_pageBreak) {
             p.format.pageBreakBefore = true;
             m_pageBreak = false;
         }
+        m_sectionStart = false;
         ApplyListText(p, st);
         if (endsCell || st.inTable) {
             m_table.AddParagraph(std::move(p));
@@ -706,6 +806,7 @@ private:
             const GroupState& st = m_endState;
             Paragraph p = std::move(m_paragraph);
             p.format = st.para;
+            p.markFormat = CurrentFormat(st);
             ApplyListText(p, st);
             if (st.inTable || m_table.HasOpenCell() || m_table.HasOpenRow()) {
                 m_table.AddParagraph(std::move(p));
@@ -737,6 +838,10 @@ private:
     Paragraph m_paragraph;
     GroupState m_endState; // the outermost group as it closed
     bool m_pageBreak = false;
+    bool m_sectionStart = false; // a \sect was read and no paragraph since
+    TabStop m_tab;               // kind and leader for the next \tx
+    CharState m_runKey{};
+    bool m_runKeyValid = false;  // m_runKey is the state of the last run's format
     QString m_listText;
 
     QHash<int, QString> m_fonts;

@@ -4,6 +4,8 @@
 // \trowd, as the module's own list tables rely on: they define the header row only.
 #include "rtf/document.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -14,28 +16,57 @@ public:
     // RTF tables have at most 63 columns; more cells than this join the last one.
     static constexpr int kMaxCells = 64;
 
+    // What a cell's definition says before its \cellx closes it.
+    struct CellDefinition {
+        int edge = 0;
+        Borders borders;
+        Merge mergeDown = Merge::None;
+        Merge mergeRight = Merge::None;
+        QColor back, fore;   // \clcbpat, \clcfpat
+        int shading = 0;     // \clshdng, hundredths of a percent
+        CellAlign vertical = CellAlign::Top;
+
+        // The fill a word processor shows: the pattern colour (black unless given)
+        // over the background (white unless given) in the shading's share.
+        QColor Fill() const
+        {
+            if (!back.isValid() && shading <= 0)
+                return {};
+            const QColor b = back.isValid() ? back : QColor(Qt::white);
+            const QColor f = fore.isValid() ? fore : QColor(Qt::black);
+            const double t = std::clamp(shading, 0, 10000) / 10000.0;
+            auto mix = [t](int x, int y) { return int(std::lround(x * (1 - t) + y * t)); };
+            return QColor(mix(b.red(), f.red()), mix(b.green(), f.green()), mix(b.blue(), f.blue()));
+        }
+    };
+
     struct RowDefinition {
         int gap = 0;
         int left = 0;
         Borders borders;
         Border insideHorizontal;
         Border insideVertical;
-        std::vector<std::pair<int, Borders>> cells; // right edge and borders
+        Align alignment = Align::Left;
+        int height = 0;
+        int padLeft = -1, padTop = -1, padRight = -1, padBottom = -1;
+        std::vector<CellDefinition> cells;
     };
 
     void StartDefinition()
     {
         m_definition = RowDefinition{};
-        m_pendingBorders = Borders{};
+        m_pending = CellDefinition{};
     }
     RowDefinition& Definition() { return m_definition; }
-    Borders& PendingCellBorders() { return m_pendingBorders; }
+    CellDefinition& PendingCell() { return m_pending; }
+    Borders& PendingCellBorders() { return m_pending.borders; }
 
     void AddCellEdge(int edge)
     {
+        m_pending.edge = edge;
         if (int(m_definition.cells.size()) < kMaxCells)
-            m_definition.cells.emplace_back(edge, m_pendingBorders);
-        m_pendingBorders = Borders{};
+            m_definition.cells.push_back(m_pending);
+        m_pending = CellDefinition{};
     }
 
     void AddParagraph(Paragraph p) { m_cellParagraphs.push_back(std::move(p)); }
@@ -66,6 +97,12 @@ public:
         row.borders = m_definition.borders;
         row.insideHorizontal = m_definition.insideHorizontal;
         row.insideVertical = m_definition.insideVertical;
+        row.alignment = m_definition.alignment;
+        row.height = m_definition.height;
+        row.padLeft = m_definition.padLeft;
+        row.padTop = m_definition.padTop;
+        row.padRight = m_definition.padRight;
+        row.padBottom = m_definition.padBottom;
         const size_t defined = m_definition.cells.size();
         const size_t count = std::max(defined, m_cells.size());
         // Cells without a definition share a text width of 6.5 inches.
@@ -74,8 +111,13 @@ public:
         for (size_t c = 0; c < count; ++c) {
             Cell cell;
             if (c < defined) {
-                cell.rightEdge = m_definition.cells[c].first;
-                cell.borders = m_definition.cells[c].second;
+                const CellDefinition& d = m_definition.cells[c];
+                cell.rightEdge = d.edge;
+                cell.borders = d.borders;
+                cell.mergeDown = d.mergeDown;
+                cell.mergeRight = d.mergeRight;
+                cell.shading = d.Fill();
+                cell.vertical = d.vertical;
             } else {
                 cell.rightEdge = previous + fallbackWidth;
             }
@@ -102,7 +144,7 @@ public:
 
 private:
     RowDefinition m_definition;
-    Borders m_pendingBorders;
+    CellDefinition m_pending;
     std::vector<std::vector<Paragraph>> m_cells;
     std::vector<Paragraph> m_cellParagraphs;
     Table m_table;

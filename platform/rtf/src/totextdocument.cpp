@@ -1,8 +1,11 @@
 #include "rtf/textdocument.h"
 
+#include "rtf/linemetrics.h"
 #include "cellsides.h"
 #include "units.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -10,7 +13,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <tuple>
 
 namespace rtf {
 
@@ -20,6 +25,8 @@ namespace {
 
 // More distinct column edges than this and a table is laid out as a plain grid.
 constexpr int kMaxGridColumns = 64;
+// Default tab stops written out past a paragraph's last own stop: a page's width.
+constexpr int kDefaultStops = 40;
 
 class Builder {
 public:
@@ -27,8 +34,24 @@ public:
 
     void Build()
     {
+        // Loading is no edit to undo, and the layout must not run again at
+        // every run inserted: one edit block lays the document out once.
+        const bool undo = m_target->isUndoRedoEnabled();
+        m_target->setUndoRedoEnabled(false);
         m_target->clear();
+        QTextOption option = m_target->defaultTextOption();
+        option.setTabStopDistance(ToUnits(m_doc.defaultTab));
+        m_target->setDefaultTextOption(option);
         QTextCursor cur(m_target);
+        cur.beginEditBlock();
+        BuildBlocks(cur);
+        cur.endEditBlock();
+        m_target->setUndoRedoEnabled(undo);
+    }
+
+private:
+    void BuildBlocks(QTextCursor& cur)
+    {
         bool reuseBlock = true; // the empty block every document starts with
         for (const Block& b : m_doc.blocks) {
             if (const auto* p = std::get_if<Paragraph>(&b)) {
@@ -38,11 +61,74 @@ public:
                 m_list = nullptr;
                 AddTable(cur, std::get<Table>(b));
                 reuseBlock = true;
+                // An empty block right after a table takes no room in Qt's
+                // layout: an empty paragraph there gets a block of its own.
+                const size_t next = size_t(&b - m_doc.blocks.data()) + 1;
+                if (next < m_doc.blocks.size()) {
+                    const auto* p = std::get_if<Paragraph>(&m_doc.blocks[next]);
+                    if (p && p->text().isEmpty() && std::none_of(p->runs.begin(), p->runs.end(), [](const Run& r) { return bool(r.picture); })) {
+                        cur.insertBlock();
+                        reuseBlock = true;
+                    }
+                }
             }
         }
     }
 
-private:
+    QFont FontOf(const CharFormat& f) const
+    {
+        const QString family = f.fontFamily.isEmpty() ? m_doc.defaultFont : f.fontFamily;
+        QFont font(family.isEmpty() ? m_target->defaultFont().family() : family);
+        font.setPointSizeF(f.pointSize > 0 ? f.pointSize : 12.0);
+        font.setBold(f.bold);
+        font.setItalic(f.italic);
+        return font;
+    }
+
+    using Face = std::tuple<QString, double, bool, bool>;
+    static Face FaceOf(const CharFormat& f) { return {f.fontFamily, f.pointSize, f.bold, f.italic}; }
+
+    // The single-spacing pitch of one face and size, points; the few a text
+    // uses are measured once.
+    double PitchOf(const CharFormat& f)
+    {
+        const Face face = FaceOf(f);
+        for (const auto& [known, pitch] : m_pitches)
+            if (known == face)
+                return pitch;
+        const double pitch = MetricsOf(FontOf(f)).Pitch();
+        if (m_pitches.size() < 32)
+            m_pitches.emplace_back(face, pitch);
+        return pitch;
+    }
+
+    // The single-spacing pitch of a paragraph, points: its largest font's.
+    double PitchOf(const Paragraph& p)
+    {
+        double pitch = 0;
+        const CharFormat* last = nullptr;
+        for (const Run& r : p.runs) {
+            if (r.picture || r.text.isEmpty() || (last && FaceOf(*last) == FaceOf(r.format)))
+                continue;
+            last = &r.format;
+            pitch = std::max(pitch, PitchOf(r.format));
+        }
+        return pitch > 0 ? pitch : PitchOf(p.markFormat);
+    }
+
+    // Runs repeat a few formats over and over (bold, plain, bold...): the
+    // last ones made are kept rather than made again for every run.
+    const QTextCharFormat& CachedFormat(const CharFormat& f)
+    {
+        for (const auto& [model, made] : m_formats)
+            if (model == f)
+                return made;
+        if (m_formats.size() >= 8)
+            m_formats.erase(m_formats.begin());
+        m_formats.emplace_back(f, CharFormatOf(f));
+        return m_formats.back().second;
+    }
+
     QTextCharFormat CharFormatOf(const CharFormat& f) const
     {
         QTextCharFormat cf;
@@ -50,6 +136,16 @@ private:
         if (!family.isEmpty())
             cf.setFontFamilies(QStringList{family});
         cf.setFontPointSize(f.pointSize);
+        // Qt measures glyphs at the whole pixel size nearest the point size (at
+        // 96 per inch 11 pt becomes 15 px, 2 % wide), so lines would break and
+        // runs end elsewhere than where a word processor and the printed page
+        // put them. Spacing the letters by the ratio gives the true advances.
+        const double px = f.pointSize * 96.0 / 72.0;
+        const double whole = std::max(1.0, std::round(px));
+        if (std::abs(px - whole) > 1e-6) {
+            cf.setFontLetterSpacingType(QFont::PercentageSpacing);
+            cf.setFontLetterSpacing(100.0 * px / whole);
+        }
         cf.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
         cf.setFontItalic(f.italic);
         cf.setFontUnderline(f.underline);
@@ -58,10 +154,76 @@ private:
             cf.setForeground(f.color);
         if (f.background.isValid())
             cf.setBackground(f.background);
+        if (f.position == VerticalPosition::Superscript)
+            cf.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        else if (f.position == VerticalPosition::Subscript)
+            cf.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        if (f.allCaps)
+            cf.setFontCapitalization(QFont::AllUppercase);
+        else if (f.smallCaps)
+            cf.setFontCapitalization(QFont::SmallCaps);
         return cf;
     }
 
-    QTextBlockFormat BlockFormatOf(const ParaFormat& f, bool listItem) const
+    // Tab stops count from the paragraph's left edge in RTF, from where each
+    // line starts in QTextDocument: they are placed for the first line, where
+    // the templates' tabs are. A hanging indent is a stop of its own
+    // ("1.<tab>text" lines up the text at the indent), and past the last stop
+    // the default stops go on from the paragraph's edge, not from the line's.
+    void SetTabs(QTextBlockFormat& bf, const ParaFormat& f, double lineStart, bool hasTab) const
+    {
+        if (!hasTab)
+            return;
+        std::vector<TabStop> stops = f.tabs;
+        if (f.firstIndent < 0 && f.leftIndent > 0
+            && std::none_of(stops.begin(), stops.end(), [&](const TabStop& t) { return t.position == f.leftIndent; })) {
+            TabStop hanging;
+            hanging.position = f.leftIndent;
+            stops.insert(std::lower_bound(stops.begin(), stops.end(), hanging.position,
+                                          [](const TabStop& t, int p) { return t.position < p; }),
+                         hanging);
+        }
+        const int step = std::max(m_doc.defaultTab, 15);
+        const int from = stops.empty() ? 0 : stops.back().position;
+        for (int k = from / step + 1, n = 0; n < kDefaultStops; ++k, ++n) {
+            TabStop stop;
+            stop.position = k * step;
+            stops.push_back(stop);
+        }
+        QList<QTextOption::Tab> tabs;
+        QList<int> leaders;
+        bool anyLeader = false;
+        for (const TabStop& t : stops) {
+            QTextOption::Tab tab;
+            tab.position = ToUnits(t.position) - lineStart;
+            if (tab.position <= 0)
+                continue;
+            switch (t.kind) {
+            case TabKind::Left: tab.type = QTextOption::LeftTab; break;
+            case TabKind::Right: tab.type = QTextOption::RightTab; break;
+            case TabKind::Center: tab.type = QTextOption::CenterTab; break;
+            case TabKind::Decimal:
+                // The templates write amounts the Spanish way.
+                tab.type = QTextOption::DelimiterTab;
+                tab.delimiter = u',';
+                break;
+            }
+            // Text set against a stop at the right margin must not wrap for
+            // ending at the line's end (Qt scales stops by the device's
+            // 96.01 per inch and counts the last glyph's bearing): such stops
+            // move in by half a millimetre.
+            if (t.kind != TabKind::Left)
+                tab.position -= 2.0;
+            tabs << tab;
+            leaders << int(t.leader);
+            anyLeader = anyLeader || t.leader != TabLeader::None;
+        }
+        bf.setTabPositions(tabs);
+        if (anyLeader)
+            bf.setProperty(kTabLeadersProperty, QVariant::fromValue(leaders));
+    }
+
+    QTextBlockFormat BlockFormatOf(const ParaFormat& f, bool listItem, double pitch, bool hasTab) const
     {
         QTextBlockFormat bf;
         switch (f.align) {
@@ -78,14 +240,18 @@ private:
         bf.setTextIndent(ToUnits(f.firstIndent));
         bf.setTopMargin(ToUnits(f.spaceBefore));
         bf.setBottomMargin(ToUnits(f.spaceAfter));
-        if (f.lineSpacing != 0) {
+        if (pitch > 0) {
+            // Lines a word processor's distance apart, not Qt's own line height
+            // (whole device pixels of ascent and descent, without the line gap).
+            bf.setLineHeight(LinePitch(pitch, f.lineSpacing, f.lineMultiple) * 96.0 / 72.0, QTextBlockFormat::FixedHeight);
+        } else if (f.lineSpacing != 0) {
+            // Pictures set their own line height: spacing only adds to it.
             if (f.lineMultiple)
                 bf.setLineHeight(std::abs(f.lineSpacing) * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
-            else if (f.lineSpacing > 0)
-                bf.setLineHeight(ToUnits(f.lineSpacing), QTextBlockFormat::MinimumHeight);
             else
-                bf.setLineHeight(ToUnits(-f.lineSpacing), QTextBlockFormat::FixedHeight);
+                bf.setLineHeight(ToUnits(std::abs(f.lineSpacing)), QTextBlockFormat::MinimumHeight);
         }
+        SetTabs(bf, f, left + ToUnits(f.firstIndent), hasTab);
         if (f.pageBreakBefore)
             bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         return bf;
@@ -94,8 +260,12 @@ private:
     void AddParagraph(QTextCursor& cur, const Paragraph& p, bool reuseBlock, bool inCell = false)
     {
         const bool listItem = p.format.list != ListKind::None && !inCell;
-        const QTextBlockFormat bf = BlockFormatOf(p.format, listItem);
-        const QTextCharFormat first = CharFormatOf(p.runs.empty() ? CharFormat{} : p.runs.front().format);
+        const bool pictures = std::any_of(p.runs.begin(), p.runs.end(), [](const Run& r) { return bool(r.picture); });
+        const bool hasTab = std::any_of(p.runs.begin(), p.runs.end(), [](const Run& r) { return r.text.contains(u'\t'); });
+        QTextBlockFormat bf = BlockFormatOf(p.format, listItem, pictures ? 0.0 : PitchOf(p), hasTab);
+        if (inCell) // a break inside a cell breaks no page
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        const QTextCharFormat first = CachedFormat(p.runs.empty() ? p.markFormat : p.runs.front().format);
         if (reuseBlock) {
             cur.setBlockFormat(bf);
             // In a cell the first block's character format is the cell's own
@@ -123,9 +293,10 @@ private:
                 AddPicture(cur, *r.picture, CharFormatOf(r.format));
                 continue;
             }
-            QString text = r.text;
-            text.replace(u'\n', QChar(0x2028));
-            cur.insertText(text, CharFormatOf(r.format));
+            if (r.text.contains(u'\n'))
+                cur.insertText(QString(r.text).replace(u'\n', QChar(0x2028)), CachedFormat(r.format));
+            else
+                cur.insertText(r.text, CachedFormat(r.format));
         }
     }
 
@@ -175,9 +346,23 @@ private:
             cf.setProperty(side.style, int(StyleOf(b.style)));
             cf.setProperty(side.brush, QBrush(b.color.isValid() ? b.color : QColor(Qt::black)));
         }
-        const double pad = ToUnits(std::max(row.gap, 0));
-        cf.setLeftPadding(pad);
-        cf.setRightPadding(pad);
+        const double gap = ToUnits(std::max(row.gap, 0));
+        auto pad = [](int given, double otherwise) { return given >= 0 ? ToUnits(given) : otherwise; };
+        cf.setLeftPadding(pad(row.padLeft, gap));
+        cf.setRightPadding(pad(row.padRight, gap));
+        cf.setTopPadding(pad(row.padTop, 0));
+        cf.setBottomPadding(pad(row.padBottom, 0));
+        if (cell.shading.isValid())
+            cf.setBackground(cell.shading);
+        switch (cell.vertical) {
+        case CellAlign::Top: break;
+        case CellAlign::Center: cf.setVerticalAlignment(QTextCharFormat::AlignMiddle); break;
+        case CellAlign::Bottom: cf.setVerticalAlignment(QTextCharFormat::AlignBottom); break;
+        }
+        if (row.height != 0) {
+            cf.setProperty(kRowHeightProperty, ToUnits(row.height));
+            cf.setProperty(kCellAlignProperty, int(cell.vertical));
+        }
         return cf;
     }
 
@@ -220,8 +405,16 @@ private:
         tf.setBorder(0);
         tf.setCellSpacing(0);
         tf.setCellPadding(0);
-        tf.setAlignment(Qt::AlignLeft);
-        tf.setLeftMargin(std::max(0.0, ToUnits(t.rows.front().left)));
+        switch (t.rows.front().alignment) {
+        case Align::Center: tf.setAlignment(Qt::AlignHCenter); break;
+        case Align::Right: tf.setAlignment(Qt::AlignRight); break;
+        default:
+            // \trleft is where the first cell's text starts: its border lies
+            // half the cell gap further left, as does every column edge.
+            tf.setAlignment(Qt::AlignLeft);
+            tf.setLeftMargin(ToUnits(t.rows.front().left - std::max(t.rows.front().gap, 0)));
+            break;
+        }
         QList<QTextLength> widths;
         int previous = grid ? widest->left : base;
         for (int edge : columns) {
@@ -230,28 +423,95 @@ private:
         }
         tf.setColumnWidthConstraints(widths);
 
-        QTextTable* table = cur.insertTable(int(t.rows.size()), int(columns.size()), tf);
-        for (int r = 0; r < int(t.rows.size()); ++r) {
+        // Where each cell of each row lies in the grid: its first and last column.
+        const int nrows = int(t.rows.size()), ncols = int(columns.size());
+        std::vector<std::vector<std::pair<int, int>>> spans(t.rows.size());
+        for (int r = 0; r < nrows; ++r) {
             const Row& row = t.rows[size_t(r)];
             int column = 0;
-            for (size_t c = 0; c < row.cells.size() && column < int(columns.size()); ++c) {
+            for (size_t c = 0; c < row.cells.size() && column < ncols; ++c) {
                 int lastColumn = column;
                 if (!grid) {
                     const auto at = std::lower_bound(columns.begin(), columns.end(), rowEdges[size_t(r)][c]);
-                    lastColumn = std::max(column, int(at - columns.begin()));
-                    lastColumn = std::min(lastColumn, int(columns.size()) - 1);
+                    lastColumn = std::clamp(int(at - columns.begin()), column, ncols - 1);
                 }
-                if (lastColumn > column)
-                    table->mergeCells(r, column, 1, lastColumn - column + 1);
-                QTextTableCell cell = table->cellAt(r, column);
-                cell.setFormat(CellFormatOf(row, c));
-                QTextCursor cc = cell.firstCursorPosition();
-                bool reuse = true;
-                for (const Paragraph& p : row.cells[c].paragraphs) {
-                    AddParagraph(cc, p, reuse, true);
-                    reuse = false;
-                }
+                spans[size_t(r)].emplace_back(column, lastColumn);
                 column = lastColumn + 1;
+            }
+        }
+
+        // Merged cells: a run of \clmrg joins the cell before it, a run of
+        // \clvmrg below a cell the one above (same first column). A merge
+        // without its first cell stays a cell of its own. Each grid slot
+        // belongs to one cell; a merge that would overlap another is dropped.
+        struct Placed { int row, column, rows, columns; size_t cell; };
+        std::vector<Placed> placed;
+        std::vector<int> owner(size_t(nrows) * size_t(ncols), -1);
+        std::vector<std::vector<bool>> hidden(t.rows.size());
+        for (int r = 0; r < nrows; ++r)
+            hidden[size_t(r)].assign(t.rows[size_t(r)].cells.size(), false);
+        for (int r = 0; r < nrows; ++r) {
+            const Row& row = t.rows[size_t(r)];
+            for (size_t c = 0; c < spans[size_t(r)].size(); ++c) {
+                if (hidden[size_t(r)][c])
+                    continue;
+                const int first = spans[size_t(r)][c].first;
+                int last = spans[size_t(r)][c].second;
+                size_t next = c + 1;
+                if (row.cells[c].mergeRight == Merge::First)
+                    for (; next < spans[size_t(r)].size() && row.cells[next].mergeRight == Merge::Continue; ++next)
+                        last = spans[size_t(r)][next].second;
+                int height = 1;
+                if (row.cells[c].mergeDown == Merge::First) {
+                    for (int below = r + 1; below < nrows; ++below) {
+                        const auto& bs = spans[size_t(below)];
+                        const auto it = std::find_if(bs.begin(), bs.end(), [&](const auto& s) { return s.first == first; });
+                        const size_t bc = size_t(it - bs.begin());
+                        if (it == bs.end() || t.rows[size_t(below)].cells[bc].mergeDown != Merge::Continue)
+                            break;
+                        ++height;
+                    }
+                }
+                bool free = true;
+                for (int rr = r; rr < r + height && free; ++rr)
+                    for (int cc = first; cc <= last && free; ++cc)
+                        free = owner[size_t(rr) * size_t(ncols) + size_t(cc)] < 0;
+                if (!free) {
+                    last = spans[size_t(r)][c].second;
+                    height = 1;
+                    next = c + 1;
+                    if (owner[size_t(r) * size_t(ncols) + size_t(first)] >= 0)
+                        continue;
+                }
+                for (size_t h = c + 1; h < next; ++h)
+                    hidden[size_t(r)][h] = true;
+                for (int rr = r; rr < r + height; ++rr) {
+                    for (int cc = first; cc <= last; ++cc)
+                        owner[size_t(rr) * size_t(ncols) + size_t(cc)] = int(placed.size());
+                    if (rr > r) {
+                        const auto& bs = spans[size_t(rr)];
+                        for (size_t bc = 0; bc < bs.size(); ++bc)
+                            if (bs[bc].first >= first && bs[bc].second <= last)
+                                hidden[size_t(rr)][bc] = true;
+                    }
+                }
+                placed.push_back({r, first, height, last - first + 1, c});
+            }
+        }
+
+        QTextTable* table = cur.insertTable(nrows, ncols, tf);
+        for (const Placed& p : placed)
+            if (p.rows > 1 || p.columns > 1)
+                table->mergeCells(p.row, p.column, p.rows, p.columns);
+        for (const Placed& p : placed) {
+            const Row& row = t.rows[size_t(p.row)];
+            QTextTableCell cell = table->cellAt(p.row, p.column);
+            cell.setFormat(CellFormatOf(row, p.cell));
+            QTextCursor cc = cell.firstCursorPosition();
+            bool reuse = true;
+            for (const Paragraph& para : row.cells[p.cell].paragraphs) {
+                AddParagraph(cc, para, reuse, true);
+                reuse = false;
             }
         }
         cur = table->lastCursorPosition();
@@ -262,6 +522,8 @@ private:
     QTextDocument* m_target;
     QTextList* m_list = nullptr;
     int m_pictures = 0;
+    std::vector<std::pair<CharFormat, QTextCharFormat>> m_formats;
+    std::vector<std::pair<Face, double>> m_pitches;
 };
 
 } // namespace
@@ -274,6 +536,75 @@ void ToTextDocument(const Document& document, QTextDocument* target)
 void LoadIntoTextDocument(const QByteArray& rtf, QTextDocument* target, const ParseOptions& options)
 {
     ToTextDocument(ParseRtf(rtf, options), target);
+}
+
+} // namespace rtf
+
+namespace rtf {
+
+namespace {
+
+// The height a cell's content takes, padding included, layout units.
+double CellContentHeight(QTextDocument* doc, const QTextTableCell& cell, const QTextTableCellFormat& cf)
+{
+    auto* layout = doc->documentLayout();
+    double height = 0;
+    const QTextBlock last = cell.lastCursorPosition().block();
+    for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid(); b = b.next()) {
+        height += layout->blockBoundingRect(b).height();
+        if (b == last)
+            break;
+    }
+    return height + cf.topPadding() + cf.bottomPadding();
+}
+
+void RowHeightsOf(QTextDocument* doc, QTextFrame* frame)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        RowHeightsOf(doc, child);
+        auto* table = qobject_cast<QTextTable*>(child);
+        if (!table)
+            continue;
+        for (int r = 0; r < table->rows(); ++r) {
+            const QTextTableCell head = table->cellAt(r, 0);
+            const QVariant wanted = head.format().property(kRowHeightProperty);
+            if (!wanted.isValid())
+                continue;
+            const double target = std::abs(wanted.toDouble());
+            double natural = 0;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() == r && cell.column() == c && cell.rowSpan() == 1)
+                    natural = std::max(natural, CellContentHeight(doc, cell, cell.format().toTableCellFormat()));
+            }
+            const double extra = target - natural;
+            if (extra <= 0.5)
+                continue;
+            for (int c = 0; c < table->columns(); ++c) {
+                QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c || cell.rowSpan() != 1)
+                    continue;
+                QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const double room = target - CellContentHeight(doc, cell, cf);
+                if (room <= 0)
+                    continue;
+                const auto align = CellAlign(cf.intProperty(kCellAlignProperty));
+                const double above = align == CellAlign::Bottom ? room : align == CellAlign::Center ? room / 2 : 0;
+                cf.setTopPadding(cf.topPadding() + above);
+                cf.setBottomPadding(cf.bottomPadding() + room - above);
+                // The room is placed by hand: Qt must not align the text again.
+                cf.setVerticalAlignment(QTextCharFormat::AlignNormal);
+                cell.setFormat(cf);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void ApplyRowHeights(QTextDocument* document)
+{
+    RowHeightsOf(document, document->rootFrame());
 }
 
 } // namespace rtf

@@ -3,6 +3,7 @@
 #include "rtl/sysutils.h"
 
 #include <cmath>
+#include <limits>
 
 namespace rtl {
 
@@ -97,9 +98,12 @@ int VarToInt(const Variant& v)
     }
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? -1 : 0;
-    const double d = VarToFloat(v);
-    // Whole-number conversion of a variant rounds, banker's style.
-    return static_cast<int>(std::nearbyint(d));
+    // Whole-number conversion of a variant rounds, banker's style; a number the
+    // 32-bit integer cannot hold fails rather than turn into another one.
+    const double d = std::nearbyint(VarToFloat(v));
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+        CannotConvert(v, "Integer");
+    return static_cast<int>(d);
 }
 
 TDateTime VarToDateTime(const Variant& v)

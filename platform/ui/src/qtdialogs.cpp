@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -25,6 +27,10 @@ QMessageBox::Icon IconOf(DlgType type) {
 } // namespace
 
 QString QtDialogs::Title() {
+    // The caption of the window the message belongs to, as a desktop program
+    // titles its messages; the program's display name when it has one.
+    if (const QWidget* owner = Owner(); owner && !owner->windowTitle().isEmpty())
+        return owner->windowTitle();
     const QString display = QGuiApplication::applicationDisplayName();
     return display.isEmpty() ? QCoreApplication::applicationName() : display;
 }
@@ -40,6 +46,19 @@ bool QtDialogs::MessageDlg(const QString& text, DlgType type) {
     return box.exec() == QMessageBox::Yes;
 }
 
+DlgAnswer QtDialogs::MessageDlgYesNoCancel(const QString& text, DlgType type) {
+    QMessageBox box(IconOf(type), Title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Owner());
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return DlgAnswer::Yes;
+    case QMessageBox::No:
+        return DlgAnswer::No;
+    default:
+        return DlgAnswer::Cancel;
+    }
+}
+
 void QtDialogs::ShowError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok, Owner());
     box.exec();
@@ -51,6 +70,23 @@ QString QtDialogs::SelectDirectory(const QString& caption, const QString& startD
 
 QString QtDialogs::OpenFileName(const QString& caption, const QString& startDir, const QString& filter) {
     return QFileDialog::getOpenFileName(Owner(), caption, startDir, filter);
+}
+
+QString QtDialogs::OpenFileNameReadOnly(const QString& caption, const QString& startDir, const QString& filter,
+                                        bool& readOnly) {
+    // Qt's own dialog, since the platform's has no room for the box.
+    QFileDialog dialog(Owner(), caption, startDir, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    auto* box = new QCheckBox(QStringLiteral("Abrir como de solo lectura"), &dialog);
+    box->setObjectName(QStringLiteral("ChkSoloLectura"));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    readOnly = false;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    readOnly = box->isChecked();
+    return dialog.selectedFiles().front();
 }
 
 QString QtDialogs::SaveFileName(const QString& caption, const QString& startDir, const QString& filter) {

@@ -31,8 +31,8 @@ bool ScriptedDialogs::MessageDlg(const QString& text, DlgType) {
 
 void ScriptedDialogs::ShowError(const QString& text) { m_shown.append({Kind::Error, text}); }
 
-QString ScriptedDialogs::nextPath(Kind kind, const QString& caption) {
-    m_shown.append({kind, caption});
+QString ScriptedDialogs::nextPath(Kind kind, const QString& caption, const QString& start) {
+    m_shown.append({kind, caption, start});
     if (m_paths.isEmpty()) {
         ++m_unanswered;
         return QString();
@@ -40,16 +40,16 @@ QString ScriptedDialogs::nextPath(Kind kind, const QString& caption) {
     return m_paths.dequeue();
 }
 
-QString ScriptedDialogs::SelectDirectory(const QString& caption, const QString&) {
-    return nextPath(Kind::Directory, caption);
+QString ScriptedDialogs::SelectDirectory(const QString& caption, const QString& startDir) {
+    return nextPath(Kind::Directory, caption, startDir);
 }
 
-QString ScriptedDialogs::OpenFileName(const QString& caption, const QString&, const QString&) {
-    return nextPath(Kind::OpenFile, caption);
+QString ScriptedDialogs::OpenFileName(const QString& caption, const QString& startDir, const QString&) {
+    return nextPath(Kind::OpenFile, caption, startDir);
 }
 
-QString ScriptedDialogs::SaveFileName(const QString& caption, const QString&, const QString&) {
-    return nextPath(Kind::SaveFile, caption);
+QString ScriptedDialogs::SaveFileName(const QString& caption, const QString& startDir, const QString&) {
+    return nextPath(Kind::SaveFile, caption, startDir);
 }
 
 std::optional<QDate> ScriptedDialogs::PickDate(const QString& caption, const QDate&) {

@@ -133,6 +133,10 @@ TEST(Fechas, CommercialMonthEnds)
         // year, month, day, after ValidarLimFecCalCom, after ValidarLimFecCalComInic
         {2024, 2, 29, 30, 29}, {2023, 2, 28, 30, 28}, {2024, 2, 28, 28, 28}, {2023, 4, 30, 30, 30},
         {2023, 1, 31, 30, 30}, {2023, 3, 15, 15, 15}, {2100, 2, 28, 30, 28},
+        // Every year the calendar does not set apart follows the leap test alone,
+        // also those it has no dates for.
+        {2000, 2, 29, 30, 29}, {2000, 2, 28, 28, 28}, {0, 2, 29, 30, 29}, {0, 2, 28, 28, 28},
+        {10004, 2, 29, 30, 29}, {12000, 2, 29, 30, 29},
     };
     for (const auto& c : cases) {
         uint16_t y = c.y, m = c.m, d = c.d;

@@ -259,3 +259,46 @@ TEST(ReConsultarAsignacion, ByDeclaredTypeThenByValueKind)
 }
 
 } // namespace
+
+namespace {
+
+// A whole number the 32-bit parameter cannot hold is refused with the conversion
+// error and the data set stays closed; the edges themselves pass.
+TEST(ReConsultarAsignacion, WholeNumbersOutOfThe32BitRangeFail)
+{
+    const struct {
+        PFieldType declared;
+        QVariant value;
+        bool fits;
+    } cases[] = {
+        {PFieldType::Unknown, qlonglong(2147483647), true},  {PFieldType::Unknown, qlonglong(-2147483648LL), true},
+        {PFieldType::Unknown, qlonglong(2147483648LL), false}, {PFieldType::Unknown, qlonglong(-2147483649LL), false},
+        {PFieldType::Unknown, qulonglong(4294967296ULL), false}, {PFieldType::Integer, qlonglong(4294967297LL), false},
+        {PFieldType::Integer, 3e9, false},                      {PFieldType::Integer, QStringLiteral("2147483648"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        MemRowSource server;
+        server.SetTable(QStringLiteral("DtsPTemporal"), {{QStringLiteral("X"), PFieldType::Integer, 0}}, {{1}});
+        PClientDataSet ds(QStringLiteral("CdsTemporal"));
+        ds.SetRemoteServer(&server);
+        ds.SetProviderName(QStringLiteral("DtsPTemporal"));
+        ds.SetCommandText(QStringLiteral("SELECT 1 FROM T WHERE X = :P"));
+        ds.Params().Items(0).SetDataType(c.declared);
+        if (c.fits) {
+            UGnLibre::ReConsultar(ds, {c.value});
+            EXPECT_EQ(ds.Params().Items(0).AsInteger(), c.value.toLongLong());
+            continue;
+        }
+        try {
+            UGnLibre::ReConsultar(ds, {c.value});
+            ADD_FAILURE() << "accepted as " << ds.Params().Items(0).AsInteger();
+        } catch (const rtl::EVariantError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Could not convert variant of type ")))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(ds.Active());
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "appserver/localserver.h"
@@ -14,6 +15,16 @@
 #include "rtl/exceptions.h"
 
 namespace zntest {
+
+// Runs a process; answers the message it failed with, empty when it did not.
+inline QString MensajeDeFalla(const std::function<void()>& process) {
+    try {
+        process();
+        return QString();
+    } catch (const rtl::Exception& e) {
+        return e.message();
+    }
+}
 
 inline QString FixtureText(const QString& relativePath) {
     QFile f(QStringLiteral(ZN_SOURCE_DIR "/") + relativePath);

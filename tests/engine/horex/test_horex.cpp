@@ -48,15 +48,7 @@ protected:
     TDtmNmVexla& engine() { return m_session->engine(); }
     TFrmNmVexla& workspace() { return m_session->workspace(); }
 
-    // Runs a process; answers the message it failed with, empty when it did not.
-    static QString Run(const std::function<void()>& process) {
-        try {
-            process();
-            return QString();
-        } catch (const rtl::Exception& e) {
-            return e.message();
-        }
-    }
+    static QString Run(const std::function<void()>& process) { return zntest::MensajeDeFalla(process); }
 
     static zntest::FixtureDatabase& db() { return *s_db; }
 
@@ -276,16 +268,20 @@ TEST_F(Horex, ACodeWithoutTemplateFailsInTheLoaderAfterTheBufferIsFilled) {
     EXPECT_EQ(engine().CdsDocPlan->RecordCount(), documentos);
 }
 
-TEST_F(Horex, ADocumentCodeThatIsNoNumberRunsNothing) {
+TEST_F(Horex, TheDocumentCodeIsReadOnlyAfterTheWalkFoundSomething) {
     zntest::WatchingServer server(db().server());
+    // Nothing qualifies: the run says so, whatever the code edit holds.
     Open(&server);
-    Run([&] { engine().ProcHorEx(); });
-    const int antes = server.Fetches("DtsPNmAcumu");
-    FrmInfoP50->hide();
-
+    engine().gDtFecPago = rtl::EncodeDate(2026, 10, 31);
     workspace().EdtCodDocu->setText("1A");
+    EXPECT_EQ(Run([&] { engine().ProcHorEx(); }), U(kSinEmpleados));
+    EXPECT_EQ(Run([&] { engine().ProcIndeComp(); }), U(kSinEmpleados));
+
+    // Accruals found: the code that is no number fails before any template is read.
+    engine().gDtFecPago = rtl::EncodeDate(2026, 12, 31);
+    const int documentos = engine().CdsDocPlan->RecordCount();
     EXPECT_EQ(Run([&] { engine().ProcHorEx(); }), "'1A' is not a valid integer value");
-    EXPECT_EQ(server.Fetches("DtsPNmAcumu"), antes);
     EXPECT_EQ(engine().CdsHorEx->RecordCount(), 7);
-    EXPECT_FALSE(FrmInfoP50->isVisible());
+    EXPECT_EQ(server.Fetches("DtsPNmPacad"), 0);
+    EXPECT_EQ(engine().CdsDocPlan->RecordCount(), documentos);
 }

@@ -3,7 +3,12 @@
 // authorisation, the settlement's page-header function and the signature picture.
 #include "reporte_fixture.h"
 
+#include <QDir>
+#include <QFile>
+
 #include "MontoEscrito.h"
+#include "os/paths.h"
+#include "uTqmUtils.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 
@@ -17,11 +22,9 @@ TEST_F(ReporteTest, CatalogueHasEveryReportAndTheTemplatesOfThisVersionWithTheir
     EXPECT_EQ(TDtmReporte::Catalogo().size(), 16);
     EXPECT_EQ(set().Reporte("frxRptHorEx"), set().frxRptHorEx);
     EXPECT_EQ(set().Reporte("frxRptIndeComp"), set().frxRptIndeComp);
-    // Named, but their templates come with their processes.
-    for (const char* pendiente : {"frxRptComp1", "frxRptNomb", "frxRptLiqdeEst", "frxActaPoses"}) {
-        EXPECT_TRUE(TDtmReporte::Catalogo().contains(pendiente)) << pendiente;
-        EXPECT_EQ(set().Reporte(pendiente), nullptr) << pendiente;
-    }
+    // Every report of the catalogue has its template.
+    for (const QString& nombre : TDtmReporte::Catalogo())
+        EXPECT_NE(set().Reporte(nombre), nullptr) << qPrintable(nombre);
     EXPECT_EQ(set().Reporte("frxNoExiste"), nullptr);
 
     const struct {
@@ -31,7 +34,27 @@ TEST_F(ReporteTest, CatalogueHasEveryReportAndTheTemplatesOfThisVersionWithTheir
     } papel[] = {
         {set().frxRptHorEx, 13.5, 13.5, 20, 25, false},
         {set().frxRptIndeComp, 20, 20, 25, 40, true},
+        {set().frxRptLiqDe, 20, 20, 25, 40, true},
+        {set().frxRptLiqdeEst, 6.6, 6.6, 6.6, 6.6, false},
+        {set().frxRptComp1, 20, 20, 25, 10, true},
+        {set().frxRptComp2, 20, 20, 25, 10, true},
+        {set().frxRptVacac, 20, 20, 25, 40, false},
+        {set().frxRptAplva, 20, 20, 25, 40, true},
+        {qobject_cast<TfrxReport*>(set().Reporte("frxResolIncap")), 13.5, 13.5, 20, 25, false},
+        {qobject_cast<TfrxReport*>(set().Reporte("frxResolNomb")), 13.5, 13.5, 20, 25, false},
+        {qobject_cast<TfrxReport*>(set().Reporte("frxActaPoses")), 13.5, 13.5, 20, 25, false},
     };
+    // Travel allowances: A4, framed, 10 on every side.
+    if (auto* viat = qobject_cast<TfrxReport*>(set().Reporte("frxRptViaticos"))) {
+        const report::ReportPage& pg = viat->Page();
+        EXPECT_DOUBLE_EQ(pg.paperWidth, 210);
+        EXPECT_DOUBLE_EQ(pg.paperHeight, 297);
+        for (double m : {pg.marginLeft, pg.marginRight, pg.marginTop, pg.marginBottom})
+            EXPECT_DOUBLE_EQ(m, 10);
+        EXPECT_TRUE(pg.frame.enabled);
+    } else {
+        ADD_FAILURE() << "frxRptViaticos";
+    }
     for (const auto& p : papel) {
         ASSERT_NE(p.rpt, nullptr);
         const report::ReportPage& pg = p.rpt->Page();
@@ -134,10 +157,8 @@ TEST_F(ReporteTest, ParagraphTellsTheRemainingDaysInWordsWithoutTheCurrency) {
 }
 
 TEST_F(ReporteTest, ParagraphVariableReadsTheTypeOfTheCurrentAuthorisationRow) {
-    // A stand-in of the authorisation buffer, as the engine names it.
-    auto* desc = new PClientDataSet("CdsCompDesc", &engine());
-    desc->AddField("NOM_TIPO", PFieldType::String, 40);
-    desc->CreateDataSet();
+    PClientDataSet* desc = engine().CdsCompDesc;
+    desc->EmptyDataSet();
     for (const char* tipo : {"Libre Nombramiento", "Carrera"}) {
         desc->Append();
         desc->FieldByName("NOM_TIPO").SetAsString(tipo);
@@ -201,9 +222,26 @@ TEST_F(ReporteTest, SignaturePictureShowsTheEngineFileOrFailsWithTheLoaderError)
     } catch (const rtl::EInOutError& e) {
         EXPECT_TRUE(e.message().contains("firma_ausente.jpg")) << e.message().toStdString();
     }
-    // A name from outside may not leave the suite's root.
-    engine().gStImgFirm = "C:\\Zorvan\\..\\..\\etc\\passwd";
-    EXPECT_THROW(set().frxRptNombBeforePrint(rpt, firma), rtl::Exception);
+    // A name from outside may not leave the suite's picture folder.
+    for (const char* fuera : {"C:\\Zorvan\\..\\..\\etc\\passwd", "C:\\Zorvan\\Version\\Textos.ini", "/etc/passwd",
+                              "../Version/Textos.ini", "Img/margen_2.jpg"}) {
+        engine().gStImgFirm = fuera;
+        EXPECT_THROW(set().frxRptNombBeforePrint(rpt, firma), rtl::Exception) << fuera;
+    }
+    // A bare name: the user's folder of fetched pictures first, then the suite's.
+    engine().gStImgFirm = "margen_1.jpg";
+    set().frxRptNombBeforePrint(rpt, firma);
+    EXPECT_EQ(firma.pictureData, Leer("Img/margen_1.jpg"));
+    const QString propia = QDir(uTqmUtils::RutaAppDataSuite("ZNmVexla\\", true)).filePath("margen_1.jpg");
+    QFile::remove(propia);
+    ASSERT_TRUE(QFile::copy(os::MapPath("C:\\Zorvan\\Img\\margen_2.jpg"), propia));
+    set().frxRptNombBeforePrint(rpt, firma);
+    EXPECT_EQ(firma.pictureData, Leer("Img/margen_2.jpg"));
+    QFile::remove(propia);
+    // A template without a signature prints none.
+    engine().gStImgFirm.clear();
+    set().frxRptNombBeforePrint(rpt, firma);
+    EXPECT_FALSE(firma.visible);
 }
 
 } // namespace

@@ -297,8 +297,7 @@ TEST_F(Tags, TagsThatStayWithoutTheirValue) {
     engine().gDoTotalIngreso = 0;
     engine().gStRutaLocalImgFirm.clear();
     const char* const quedan[] = {
-        "<<genfirm>>", "<<numecdp>>", "<<fechcdp>>", "<<netopag>>", "<<imgfirm>>", "<<hisinca>>",
-        "<<lisempl>>", "<<lisemail>>", "<<listdir>>", "<<proingr>>", "<<proegre>>", "<<conpagi>>",
+        "<<genfirm>>", "<<numecdp>>", "<<fechcdp>>", "<<netopag>>", "<<imgfirm>>", "<<conpagi>>",
     };
     for (const char* t : quedan) {
         SCOPED_TRACE(t);
@@ -314,6 +313,20 @@ TEST_F(Tags, TagsThatStayWithoutTheirValue) {
     Contrato(1001);
     engine().gSmCodEmpr = 0;
     EXPECT_EQ(Fill(banco), banco);
+}
+
+// Before any holiday-change run the request data set is closed: its tags read
+// as missing values, and no one is looked up for the responsible person.
+TEST_F(Tags, RequestTagsWithTheRequestsClosedGiveEmptyValues) {
+    ASSERT_FALSE(engine().QryNmAplva->Active());
+    const int empleados = watch().Fetches("DtsPBiEmple");
+    ExpectFills([this](const QString& t) { return Fill(t); },
+                {
+                    {"[<<fecirva>>|<<diatoma>>|<<codresp>>]", "[||]"},
+                    {"[<<nomresp>>|<<aperesp>>|<<codniv1>>]", "[||]"},
+                    {"<<diatomt>>", "CERO"},
+                });
+    EXPECT_EQ(watch().Fetches("DtsPBiEmple"), empleados);
 }
 
 TEST_F(Tags, BufferWithoutTheTagsFieldFailsNamingIt) {

@@ -132,3 +132,43 @@ TEST_F(HostProgram, RuntimeFailuresExitWithOneAndNeverShowThePassword) {
     EXPECT_EQ(noModule.code, 1);
     EXPECT_TRUE(noModule.err.contains("cannot open the module")) << noModule.err.toStdString();
 }
+
+TEST_F(HostProgram, WithoutDisplayOrPasswordVariableItSaysSoInsteadOfWaiting) {
+    const QString pg = Write("pg.ini", "driver=postgres\ndatabase=zorvan\nhost=127.0.0.1\nport=1\nuser=nomina\n");
+    // No screenshot: the host would start its event loop and ask on a screen nobody sees.
+    const Outcome r = Start({"--profile", pg}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("ZORVAN_DB_PASSWORD")) << r.err.toStdString();
+}
+
+TEST_F(HostProgram, PasswordVariableLeavesTheEnvironmentAtOnce) {
+    const QByteArray secret = "Pw-7q2z-entorno";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    env.insert("ZORVAN_ROOT", home.path() + "/root");
+    env.insert("ZORVAN_DB_PASSWORD", QString::fromLatin1(secret));
+    p.setProcessEnvironment(env);
+    p.start(ZN_HOST_PATH, {"--demo", "--screenshot", home.filePath("shot.png")});
+    ASSERT_TRUE(p.waitForStarted());
+    // Once the application server's folder exists the host is well past reading
+    // the variable; its first environment, as others see it, must not hold it.
+    const QString environ = QStringLiteral("/proc/%1/environ").arg(p.processId());
+    QByteArray seen;
+    while (p.state() == QProcess::Running) {
+        if (QFileInfo::exists(home.path() + "/root/AppServer")) {
+            QFile f(environ);
+            if (f.open(QIODevice::ReadOnly))
+                seen = f.readAll();
+            break;
+        }
+        p.waitForFinished(20);
+    }
+    if (!p.waitForFinished(120000))
+        p.kill();
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(seen.contains("ZORVAN_ROOT=")) << "the host's environment could not be read while it ran";
+    EXPECT_FALSE(seen.contains(secret));
+    EXPECT_FALSE(seen.contains("ZORVAN_DB_PASSWORD="));
+}

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include "appserver/localserver.h"
 #include "db/connection.h"
+#include "os/files.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -96,6 +99,83 @@ TEST_F(GenericFilesTest, LinksLeadingOutOfTheStoreAreRefused)
     EXPECT_FALSE(QFile::exists(outside.path() + QStringLiteral("/nuevo.txt")));
     ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
     EXPECT_EQ(secret.readAll(), QByteArray("no"));
+}
+
+TEST_F(GenericFilesTest, LinkChainsAreFollowedToTheirEnd)
+{
+    // store/hop1 -> store/hop2 -> outside/nuevo.txt (missing), and the same chain
+    // through folders: every hop lies in the store but the last.
+    const QString store = root + QStringLiteral("/");
+    ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/nuevo.txt"), store + QStringLiteral("hop2")));
+    ASSERT_TRUE(QFile::link(store + QStringLiteral("hop2"), store + QStringLiteral("hop1")));
+    ASSERT_TRUE(QFile::link(outside.path(), store + QStringLiteral("dir2")));
+    ASSERT_TRUE(QFile::link(store + QStringLiteral("dir2"), store + QStringLiteral("dir1")));
+
+    rtl::Variant reply;
+    EXPECT_NE(Put(QStringLiteral("hop1"), QString(), QByteArray("si"), reply), 0);
+    EXPECT_TRUE(ErrorOf(reply).contains(QLatin1String("no permitido"))) << ErrorOf(reply).toStdString();
+    EXPECT_NE(Put(QStringLiteral("x.txt"), QStringLiteral("dir1"), QByteArray("si"), reply), 0);
+    EXPECT_NE(Put(QStringLiteral("x.txt"), QStringLiteral("dir1\\a\\b"), QByteArray("si"), reply), 0);
+    EXPECT_FALSE(QFile::exists(outside.path() + QStringLiteral("/nuevo.txt")));
+    EXPECT_FALSE(QFile::exists(outside.path() + QStringLiteral("/x.txt")));
+    EXPECT_FALSE(QDir(outside.path() + QStringLiteral("/a")).exists());
+
+    // Once the chain's end exists outside, reading through it is refused as well.
+    QFile end(outside.path() + QStringLiteral("/nuevo.txt"));
+    ASSERT_TRUE(end.open(QIODevice::WriteOnly));
+    end.write("afuera");
+    end.close();
+    EXPECT_NE(Get(QStringLiteral("hop1"), reply), 0);
+    EXPECT_NE(Put(QStringLiteral("hop1"), QString(), QByteArray("si"), reply), 0);
+    ASSERT_TRUE(end.open(QIODevice::ReadOnly));
+    EXPECT_EQ(end.readAll(), QByteArray("afuera"));
+
+    // A chain that stays in the store leads to its own end, both ways.
+    ASSERT_EQ(Put(QStringLiteral("real.txt"), QStringLiteral("datos"), QByteArray("uno"), reply), 0);
+    ASSERT_TRUE(QFile::link(store + QStringLiteral("datos/real.txt"), store + QStringLiteral("dentro2")));
+    ASSERT_TRUE(QFile::link(store + QStringLiteral("dentro2"), store + QStringLiteral("dentro1")));
+    ASSERT_EQ(Put(QStringLiteral("dentro1"), QString(), QByteArray("dos"), reply), 0) << ErrorOf(reply).toStdString();
+    ASSERT_EQ(Get(QStringLiteral("datos\\real.txt"), reply), 0);
+    EXPECT_EQ(reply.toList()[1].toByteArray(), QByteArray("dos"));
+    ASSERT_EQ(Get(QStringLiteral("dentro1"), reply), 0);
+    EXPECT_EQ(reply.toList()[1].toByteArray(), QByteArray("dos"));
+}
+
+TEST_F(GenericFilesTest, ControlCharactersInNamesAreRefused)
+{
+    const QString cases[] = {
+        QString::fromUtf8("nul\0.txt", 8), QStringLiteral("linea\nnueva.txt"), QStringLiteral("tab\t.txt"),
+        QStringLiteral("esc\x1b[1m.txt"), QStringLiteral("del\x7f.txt"),
+    };
+    for (const QString& name : cases) {
+        rtl::Variant reply;
+        EXPECT_NE(Put(name, QString(), QByteArray("x"), reply), 0) << name.toStdString();
+        EXPECT_TRUE(ErrorOf(reply).contains(QLatin1String("caracteres de control"))) << ErrorOf(reply).toStdString();
+        EXPECT_FALSE(ErrorOf(reply).contains(QChar(0)));
+        EXPECT_NE(Put(QStringLiteral("x.txt"), name, QByteArray("x"), reply), 0) << name.toStdString();
+        EXPECT_NE(Get(name, reply), 0);
+    }
+    EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    // Letters beyond ASCII are no control characters.
+    rtl::Variant reply;
+    EXPECT_EQ(Put(QStringLiteral("Resolución_ñ.pdf"), QStringLiteral("Año"), QByteArray("x"), reply), 0);
+}
+
+TEST_F(GenericFilesTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    rtl::Variant reply;
+    ASSERT_EQ(Put(QStringLiteral("acta.pdf"), QString(), QByteArray("versión completa"), reply), 0);
+    os::InjectWriteFailure(ENOSPC, 3);
+    const int rc = Put(QStringLiteral("acta.pdf"), QString(), QByteArray(4096, 'n'), reply);
+    const int rcNew = Put(QStringLiteral("otra.pdf"), QString(), QByteArray(4096, 'n'), reply);
+    os::InjectWriteFailure(0);
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(rcNew, 0);
+    EXPECT_TRUE(ErrorOf(reply).contains(QLatin1String("no queda espacio en el disco"))) << ErrorOf(reply).toStdString();
+    ASSERT_EQ(Get(QStringLiteral("acta.pdf"), reply), 0);
+    EXPECT_EQ(reply.toList()[1].toByteArray(), QByteArray("versión completa"));
+    // Nothing is left behind under a temporary name, and no part of the new file.
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("acta.pdf")});
 }
 
 TEST_F(GenericFilesTest, MissingFilesAndUnknownActionsAnswerWithTheReason)

@@ -106,3 +106,31 @@ TEST_F(GridTest, FollowsOpenPostAndClose) {
 }
 
 } // namespace
+
+namespace {
+
+// Columns without a width of their own fit their field's width and the texts
+// they show, up to a cap the user can widen past; a width given stays.
+TEST_F(GridTest, ColumnsAreAsWideAsTheirFieldsAndTexts) {
+    grid.SetColumns({{"COD_EMPL", {}, 0}, {"NOM_EMPL", {}, 0}, {"DtfEtiqueta", {}, 0}, {"COD_EMPR", "Empresa", 33}});
+    grid.resize(300, 200);
+    PResultSet rs;
+    rs.columns = {{"COD_EMPR", PFieldType::SmallInt, 0}, {"COD_EMPL", PFieldType::Float, 0},
+                  {"NOM_EMPL", PFieldType::String, 30}};
+    rs.rows = {{1, 79100001.0, "MARIA DE LOS ANGELES CONSTANZ"}};
+    server.ScriptFetch("DtsPTemporal", rs);
+    ds.Open();
+    const QFontMetrics fm = grid.fontMetrics();
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_GE(grid.columnWidth(c), fm.horizontalAdvance(grid.CellText(0, c)));
+        EXPECT_GE(grid.columnWidth(c), grid.horizontalHeader()->sectionSizeHint(c));
+    }
+    // NOM_EMPL holds 30 characters: room for them even where the text is short.
+    EXPECT_GE(grid.columnWidth(1), 30 * fm.averageCharWidth());
+    EXPECT_LT(grid.columnWidth(1), 60 * fm.horizontalAdvance(QLatin1Char('M')));
+    EXPECT_EQ(grid.columnWidth(3), 33);
+    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+}
+
+} // namespace

@@ -48,7 +48,9 @@ protected:
     QString LastText() const { return server.CallsTo("Fetch").last().text; }
     QList<Bound> LastValues() const {
         QList<Bound> out;
-        for (const PParamValue& p : server.CallsTo("Fetch").last().params)
+        // The calls are a copy: the loop must not run over a member of a temporary.
+        const QVector<appsrv::RecordedCall> calls = server.CallsTo("Fetch");
+        for (const PParamValue& p : calls.last().params)
             out.append({p.name, p.dataType, p.value});
         return out;
     }
@@ -59,6 +61,18 @@ protected:
     ui::ScriptedDialogs dialogs;
     ui::ScopedDialogs scoped{dialogs};
 };
+
+// Pattern operators compare without regard to case: column and value in upper
+// case, with the accented letters folded as well (which rows that finds on each
+// database is the business of test_qbe_backends).
+QString Folded(const QString& expr) {
+    QString out = "UPPER(" + expr + ")";
+    for (const char* pair : {"áÁ", "éÉ", "íÍ", "óÓ", "úÚ", "üÜ", "ñÑ", "àÀ", "èÈ", "ìÌ", "òÒ", "ùÙ", "çÇ"}) {
+        const QString letters = QString::fromUtf8(pair);
+        out = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(out, letters.left(1), letters.mid(1));
+    }
+    return out;
+}
 
 QDateTime Day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
 
@@ -81,7 +95,8 @@ TEST_F(QbeTest, EachConditionKindBecomesTextWithBoundValues) {
          "SELECT * FROM NM_CONTR WHERE 1=0", {}},
         {"pattern operators take the text literally", 0, {},
          {{"NRO_CONT", "Contiene", "50%_x", {}}, {"NRO_CONT", "Empieza por", "O'N", {}}}, {}, false,
-         "SELECT * FROM NM_CONTR WHERE NRO_CONT LIKE :QBE_1 ESCAPE '\\' AND NRO_CONT LIKE :QBE_2 ESCAPE '\\'",
+         "SELECT * FROM NM_CONTR WHERE " + Folded("NRO_CONT") + " LIKE " + Folded(":QBE_1") + " ESCAPE '\\' AND " +
+             Folded("NRO_CONT") + " LIKE " + Folded(":QBE_2") + " ESCAPE '\\'",
          {{"QBE_1", PFieldType::String, "%50\\%\\_x%"}, {"QBE_2", PFieldType::String, "O'N%"}}},
         {"range of dates and a null test", 0, {},
          {{"FEC_DEJA", "Entre", "01/12/2026", "31/12/2026"}, {"COD_TNOM", "Es nulo", "ignored", {}}}, {}, false,

@@ -2,6 +2,8 @@
 #include "db/dialect.h"
 #include "db/errors.h"
 
+#include <QSqlError>
+
 using db::Dialect;
 using db::DbErrorKind;
 
@@ -20,6 +22,8 @@ TEST(ErrorKinds, ClassifiesByCodeAndText)
         {Dialect::SQLite, "1555", "UNIQUE constraint failed: T.A", DbErrorKind::Constraint},
         {Dialect::SQLite, "1", "near \"FORM\": syntax error", DbErrorKind::Syntax},
         {Dialect::SQLite, "14", "unable to open database file", DbErrorKind::Connection},
+        {Dialect::SQLite, "1032", "attempt to write a readonly database", DbErrorKind::Connection},
+        {Dialect::SQLite, "8", "attempt to write a readonly database", DbErrorKind::Other},
         {Dialect::PostgreSQL, "42P01", "relation \"x\" does not exist", DbErrorKind::ObjectNotFound},
         {Dialect::PostgreSQL, "42703", "column \"x\" does not exist", DbErrorKind::ObjectNotFound},
         {Dialect::PostgreSQL, "23505", "duplicate key", DbErrorKind::Constraint},
@@ -33,6 +37,27 @@ TEST(ErrorKinds, ClassifiesByCodeAndText)
     for (const Case& c : cases)
         EXPECT_EQ(db::ClassifyError(c.dialect, QString::fromLatin1(c.code), QString::fromLatin1(c.text)), c.kind)
             << c.code << " " << c.text;
+}
+
+TEST(ErrorTexts, SQLiteTextsThatHideTheCauseGiveWayToOnesThatNameIt)
+{
+    // The SQL driver refused a second statement; SQLite itself saw no error.
+    const db::EDbError two = db::ToDbError(
+        Dialect::SQLite, QSqlError(QStringLiteral("Unable to execute multiple statements at a time"),
+                                   QStringLiteral("not an error"), QSqlError::StatementError, QStringLiteral("0")));
+    EXPECT_EQ(two.message(), db::SeveralStatementsMessage());
+    EXPECT_EQ(two.kind(), DbErrorKind::Syntax);
+
+    const db::EDbError moved =
+        db::ToDbError(Dialect::SQLite, QSqlError(QStringLiteral("Unable to fetch row"),
+                                                 QStringLiteral("attempt to write a readonly database"),
+                                                 QSqlError::ConnectionError, QStringLiteral("1032")));
+    EXPECT_TRUE(moved.message().startsWith(QStringLiteral("El archivo de la base de datos se borró o se movió")))
+        << moved.what();
+    EXPECT_EQ(moved.kind(), DbErrorKind::Connection);
+    // A database opened read-only says so as SQLite does.
+    EXPECT_EQ(db::SqliteMessage(QStringLiteral("8"), QStringLiteral("attempt to write a readonly database")),
+              "attempt to write a readonly database");
 }
 
 } // namespace

@@ -182,20 +182,95 @@ TEST(DocxWriter, PropertiesComeInTheOrderWordRequires)
     p.spaceBefore = 12;
     p.leftIndent = 10;
     p.align = Align::Right;
+    p.tabs = {{72, TabAlign::Right, TabLeader::Dot}, {144, TabAlign::Decimal, TabLeader::None}};
+    p.bottomBorder = Border{BorderStyle::Single, 0.5, QColor()};
+    auto mark = std::make_shared<RunFormat>();
+    mark->pointSize = 6;
+    p.mark = mark;
     w.BeginParagraph(p);
     RunFormat r;
     r.font = "Arial";
     r.bold = r.italic = r.strike = r.underline = true;
+    r.allCaps = r.smallCaps = true;
     r.color = Qt::blue;
     r.pointSize = 9;
     r.background = Qt::yellow;
+    r.position = VerticalPosition::Superscript;
     w.AddText("x", r);
     w.EndParagraph();
     const auto doc = Parse(w.DocumentXml());
     EXPECT_EQ(doc->First("w:pPr")->ChildNames(),
-              (QStringList{"w:pageBreakBefore", "w:spacing", "w:ind", "w:jc"}));
-    EXPECT_EQ(doc->First("w:rPr")->ChildNames(),
-              (QStringList{"w:rFonts", "w:b", "w:i", "w:strike", "w:color", "w:sz", "w:szCs", "w:u", "w:shd"}));
+              (QStringList{"w:pageBreakBefore", "w:pBdr", "w:tabs", "w:spacing", "w:ind", "w:jc", "w:rPr"}));
+    const auto tabs = doc->First("w:tabs")->All("w:tab");
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0]->Attr("w:val"), "right");
+    EXPECT_EQ(tabs[0]->Attr("w:leader"), "dot");
+    EXPECT_EQ(tabs[0]->Attr("w:pos"), "1440");
+    EXPECT_EQ(tabs[1]->Attr("w:val"), "decimal");
+    EXPECT_EQ(doc->First("w:pPr")->First("w:rPr")->First("w:sz")->Attr("w:val"), "12");
+    EXPECT_EQ(doc->First("w:r")->First("w:rPr")->ChildNames(),
+              (QStringList{"w:rFonts", "w:b", "w:i", "w:caps", "w:smallCaps", "w:strike", "w:color", "w:sz", "w:szCs",
+                           "w:u", "w:shd", "w:vertAlign"}));
+}
+
+TEST(DocxWriter, HeadersFootersFieldsAndAnchoredPictures)
+{
+    EnsureGui();
+    QTemporaryDir tmp;
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+    }
+    PageSetup page;
+    page.headerMm = 20;
+    Writer w(page);
+    w.BeginHeader(HeaderFooterPage::First);
+    // Outside a paragraph the picture waits for the next one instead of making its own line.
+    w.AddAnchoredPicture(Picture{image, jpeg}, QRectF(10, 20, 300, 200), true);
+    w.AddText("Primera");
+    w.EndHeaderFooter();
+    w.BeginHeader();
+    w.AddText("Hoja No. ");
+    w.AddField("PAGE", "1");
+    w.AddAnchoredPicture(Picture{image, jpeg}, QRectF(10, 20, 300, 200), true);
+    w.EndHeaderFooter();
+    w.BeginFooter();
+    w.AddText("Pie");
+    w.EndHeaderFooter();
+    w.AddText("Cuerpo");
+    const QString path = tmp.filePath("partes.docx");
+    w.Save(path);
+
+    const auto entries = Entries(path);
+    const auto doc = Parse(entries.value("word/document.xml"));
+    const auto* sect = doc->First("w:sectPr");
+    EXPECT_EQ(sect->ChildNames(), (QStringList{"w:headerReference", "w:headerReference", "w:footerReference",
+                                               "w:pgSz", "w:pgMar", "w:titlePg"}));
+    EXPECT_EQ(sect->First("w:pgMar")->Attr("w:header"), "1134");
+    EXPECT_EQ(doc->Text(), "Cuerpo");
+    const auto first = Parse(entries.value("word/header1.xml"));
+    ASSERT_EQ(first->All("w:p").size(), 1u);
+    EXPECT_EQ(first->First("wp:anchor")->Attr("behindDoc"), "1");
+    EXPECT_EQ(first->First("wp:positionH")->First("wp:posOffset")->text, QString::number(10 * 12700));
+    EXPECT_EQ(first->Text(), "Primera");
+    const auto later = Parse(entries.value("word/header2.xml"));
+    EXPECT_EQ(later->First("w:fldSimple")->Attr("w:instr"), " PAGE ");
+    EXPECT_EQ(Parse(entries.value("word/footer3.xml"))->Text(), "Pie");
+    // One JPEG part, the bytes as given, reachable from each part that shows it.
+    QStringList media;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        if (it.key().startsWith("word/media/"))
+            media << it.key();
+    ASSERT_EQ(media, QStringList{"word/media/image1.jpeg"});
+    EXPECT_EQ(entries.value(media.front()), jpeg);
+    EXPECT_TRUE(entries.value("word/_rels/header1.xml.rels").contains("media/image1.jpeg"));
+    const QByteArray types = entries.value("[Content_Types].xml");
+    EXPECT_TRUE(types.contains("/word/header2.xml"));
+    EXPECT_TRUE(types.contains("wordprocessingml.footer+xml"));
 }
 
 TEST(DocxWriter, TablesWithWidthsBordersAndSpans)

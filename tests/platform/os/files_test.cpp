@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,4 +95,54 @@ TEST_F(OsFiles, ExclusiveOpenShutsOutOtherExclusiveOpeners)
     } catch (const rtl::EInOutError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"C:\\Zorvan\\Img\\none.jpg\". ")));
     }
+}
+
+TEST_F(OsFiles, BoundedReadsTakeRegularFilesUpToTheLimitOnly)
+{
+    const QString path = QStringLiteral("C:\\Zorvan\\Img\\margen_1.jpg");
+    EXPECT_EQ(os::ReadRegularFile(path, 4), QByteArray("jpeg"));
+    EXPECT_EQ(os::ReadRegularFile(path, 4, true), QByteArray("jpeg"));
+    const auto refused = [](const QString& p, qint64 limit, const char* reason) {
+        try {
+            os::ReadRegularFile(p, limit);
+            ADD_FAILURE() << p.toStdString();
+        } catch (const rtl::EInOutError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(p))) << e.what();
+            EXPECT_TRUE(e.message().contains(QLatin1String(reason))) << e.what();
+        }
+    };
+    refused(path, 3, "larger than 3 bytes");
+    refused(QStringLiteral("/dev/zero"), 1 << 20, "not a regular file");
+    refused(QStringLiteral("C:\\Zorvan\\Img"), 1 << 20, "not a regular file");
+    refused(QStringLiteral("C:\\Zorvan\\Img\\none.jpg"), 1 << 20, "");
+    {
+        auto held = os::OpenExclusive(path, os::OpenMode::Read);
+        EXPECT_THROW(os::ReadRegularFile(path, 4, true), rtl::EInOutError);
+        EXPECT_EQ(os::ReadRegularFile(path, 4), QByteArray("jpeg"));
+    }
+}
+
+TEST_F(OsFiles, WholeWritesReplaceTheFileOrLeaveItAsItWas)
+{
+    const QString path = QStringLiteral("C:\\Zorvan\\Img\\margen_1.jpg");
+    const QString native = root.path() + QStringLiteral("/Img/margen_1.jpg");
+    ASSERT_TRUE(QFile::setPermissions(native, QFile::ReadOwner | QFile::WriteOwner));
+    os::WriteFileWhole(path, "nuevo");
+    EXPECT_EQ(Read(QStringLiteral("/Img/margen_1.jpg")), QByteArray("nuevo"));
+    // The replaced file keeps its permissions (owner only here).
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_FALSE(QFile::permissions(native) & others);
+
+    os::InjectWriteFailure(ENOSPC, 2);
+    try {
+        os::WriteFileWhole(path, "otro contenido");
+        ADD_FAILURE();
+    } catch (const rtl::EInOutError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("No se pudo escribir \"%1\": no queda espacio en el disco").arg(path));
+    }
+    os::InjectWriteFailure(0);
+    EXPECT_EQ(Read(QStringLiteral("/Img/margen_1.jpg")), QByteArray("nuevo"));
+    EXPECT_EQ(QDir(root.path() + QStringLiteral("/Img")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("margen_1.jpg")});
+    EXPECT_THROW(os::WriteFileWhole(QStringLiteral("C:\\Zorvan\\NoHay\\x.txt"), "x"), rtl::EInOutError);
 }

@@ -7,6 +7,9 @@
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 using namespace report;
 using namespace report_test;
 
@@ -89,7 +92,7 @@ TEST_F(ReportTest, LongRichTextIsCutBetweenLinesAcrossPages)
         const auto runs = ItemsOf(page, "RichBody", ItemKind::Text);
         pagesWithBody += runs.empty() ? 0 : 1;
         for (const auto* r : runs) {
-            EXPECT_LE(r->rect.bottom(), bottom + 0.01);
+            EXPECT_LE(r->rect.bottom(), bottom + 0.01) << r->text.toStdString() << " top " << r->rect.top() << " h " << r->rect.height();
             body += r->text + ' ';
         }
     }
@@ -163,16 +166,27 @@ TEST_F(ReportTest, PictureThatCannotLoadFailsThePreparationAndKeepsTheFormerPage
     data.Register(rpt);
     rpt.PrepareReport();
     const int before = rpt.Prepared().Count();
-    const QString missing = tmp.filePath("margen_9.jpg");
-    rpt.FindObject("ImgMarco")->OnBeforePrint = [&](Component& c) { static_cast<ReportObject&>(c).LoadPicture(missing); };
-    try {
-        rpt.PrepareReport();
-        FAIL();
-    } catch (const rtl::EInOutError& e) {
-        EXPECT_TRUE(e.message().contains(missing));
+    // Besides a missing file: a device that never ends, a pipe nobody writes to
+    // (reading either would never finish), a folder, and a file past the size
+    // limit (sparse, so the test writes nothing).
+    const QString fifo = tmp.filePath("tuberia.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = tmp.filePath("enorme.jpg");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kMaxPictureBytes + 1));
     }
-    EXPECT_EQ(rpt.Prepared().Count(), before);
-    EXPECT_FALSE(rpt.Prepared().pages[0].items.empty());
+    for (const QString& path : {tmp.filePath("margen_9.jpg"), QStringLiteral("/dev/zero"), fifo, tmp.path(), huge}) {
+        rpt.FindObject("ImgMarco")->OnBeforePrint = [&](Component& c) { static_cast<ReportObject&>(c).LoadPicture(path); };
+        try {
+            rpt.PrepareReport();
+            ADD_FAILURE() << path.toStdString();
+        } catch (const rtl::EInOutError& e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.what();
+        }
+        EXPECT_EQ(rpt.Prepared().Count(), before);
+        EXPECT_FALSE(rpt.Prepared().pages[0].items.empty());
+    }
 }
 
 TEST_F(ReportTest, UnansweredVariablesPrintEmpty)

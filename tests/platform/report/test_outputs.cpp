@@ -143,11 +143,14 @@ TEST_F(ReportOutputTest, WordPackageHoldsTheTextAndJpegPictures)
         "import sys, zipfile\n"
         "z = zipfile.ZipFile(sys.argv[1])\n"
         "print('\\n'.join(z.namelist()))\n"
-        "print(z.read('word/document.xml').decode('utf-8'))\n", path});
+        "for n in z.namelist():\n"
+        "    if n.endswith('.xml'): print(z.read(n).decode('utf-8'))\n", path});
     EXPECT_TRUE(listing.contains("word/document.xml"));
     EXPECT_TRUE(listing.contains(QRegularExpression("word/media/[^\\n]*\\.jpe?g")));
     EXPECT_TRUE(listing.contains("APELLIDO100"));
-    EXPECT_TRUE(listing.contains("Hoja No. 1 de"));
+    // The page number is the word processor's own field in the header.
+    EXPECT_TRUE(listing.contains("Hoja No. "));
+    EXPECT_TRUE(listing.contains("w:instr=\" PAGE \""));
 }
 
 TEST_F(ReportOutputTest, WordPackageReadsInOrderInAWordProcessor)
@@ -166,7 +169,7 @@ TEST_F(ReportOutputTest, WordPackageReadsInOrderInAWordProcessor)
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly)) << "the word processor could not read the package";
     const QString text = QString::fromUtf8(txt.readAll());
     const qsizetype head = text.indexOf(QStringLiteral("IDENTIFICACIÓN"));
-    const qsizetype first = text.indexOf(QStringLiteral("APELLIDO1 "));
+    const qsizetype first = text.indexOf(QRegularExpression(QStringLiteral("APELLIDO1(?!\\d)")));
     const qsizetype last = text.indexOf(QStringLiteral("APELLIDO100"));
     ASSERT_GE(head, 0);
     ASSERT_GE(first, 0);

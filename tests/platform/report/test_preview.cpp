@@ -3,6 +3,8 @@
 #include "support.h"
 
 #include <QAction>
+#include <QDir>
+#include <QStandardPaths>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include "ui/scripteddialogs.h"
@@ -84,4 +86,32 @@ TEST_F(ReportTest, PreviewSavesOpensAndExportsThroughTheDialogs)
     w.findChild<QAction*>("ActSave")->trigger();
     EXPECT_EQ(dialogs.errors().size(), 1);
     EXPECT_TRUE(dialogs.errors().size() == 1 && dialogs.unanswered() == 1);
+}
+
+// A save picker proposes a file named after the report in the user's documents
+// folder, and the next one starts where the user saved last.
+TEST_F(ReportTest, SavePickersProposeAFileNameAndTheLastFolder)
+{
+    LoadSample();
+    SampleData data(3);
+    data.Register(rpt);
+    rpt.PrepareReport();
+    rpt.Prepared().title = QStringLiteral("Horas Extras: 12/2026");
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs scope(dialogs);
+    PreviewWindow w(rpt);
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documentos));
+
+    w.findChild<QAction*>("ActExportPdf")->trigger(); // cancelled
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().last().start, QDir(documentos).filePath("Horas Extras_ 12_2026.pdf"));
+
+    const QString elegida = tmp.filePath("salidas");
+    ASSERT_TRUE(QDir().mkpath(elegida));
+    dialogs.QueuePath(elegida + "/copia.docx");
+    w.findChild<QAction*>("ActExportDocx")->trigger();
+    EXPECT_TRUE(QFile::exists(elegida + "/copia.docx"));
+    w.findChild<QAction*>("ActSave")->trigger();
+    EXPECT_EQ(dialogs.shown().last().start, elegida + "/Horas Extras_ 12_2026.zrp");
 }

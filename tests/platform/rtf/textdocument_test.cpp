@@ -60,8 +60,9 @@ TEST(RtfTextDocument, ParagraphsAndFormats)
     EXPECT_EQ(body.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
     EXPECT_DOUBLE_EQ(body.blockFormat().leftMargin(), 48.0); // 720 twips
     EXPECT_DOUBLE_EQ(body.blockFormat().textIndent(), -24.0);
-    EXPECT_EQ(body.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
-    EXPECT_DOUBLE_EQ(body.blockFormat().lineHeight(), 150.0);
+    // One and a half lines of the serif face at 12 pt, whose single pitch is 13.8 pt.
+    EXPECT_EQ(body.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    EXPECT_NEAR(body.blockFormat().lineHeight(), 1.5 * 13.8 * 96 / 72, 0.2);
     EXPECT_EQ(body.next().next().blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
 
     const QTextCharFormat tag = FormatAt(doc, "<<nomempl>>");

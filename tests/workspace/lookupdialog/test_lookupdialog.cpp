@@ -222,6 +222,30 @@ TEST_F(LookupDialogTest, IncrementalSearchFindsByTheChosenColumn) {
     });
 }
 
+// Quotes and the pattern characters of SQL are plain characters to the search.
+TEST_F(LookupDialogTest, SearchTextsWithQuotesAndPatternCharactersMatchLiterally) {
+    PResultSet rs = Lista(false);
+    rs.rows = {{1, "50 DIAS", "1"}, {2, "5X% ANUAL", "2"}, {3, "5%_ ANUAL", "3"}, {4, "O'BRIEN", "4"}, {5, "OXBRIEN", "5"}};
+    Responder(rs);
+    Usar([&](TCaptura& d) {
+        PClientDataSet& ds = *d.CdsTmp;
+        ElegirCampo(d, 1);
+        const struct {
+            const char* texto;
+            int fila;
+        } casos[] = {{"5%", 3}, {"5%_", 3}, {"o'", 4}, {"o'b", 4}, {"ox", 5}};
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.texto);
+            d.edtBusqueda->clear();
+            ds.First();
+            Teclear(d, c.texto);
+            EXPECT_EQ(ds.RecNo(), c.fila);
+        }
+    });
+    for (const appsrv::RecordedCall& c : server.CallsTo("Fetch"))
+        EXPECT_FALSE(c.text.contains("5%")) << qPrintable(c.text);
+}
+
 TEST_F(LookupDialogTest, TheAcceptedRowGivesTheNamedColumnsInTheirOrder) {
     campo.Variables = {" nom_trep ", "cod_trep", "NRO_CONT"};
     const std::pair<const char*, std::function<void(TCaptura&)>> formas[] = {
@@ -229,7 +253,10 @@ TEST_F(LookupDialogTest, TheAcceptedRowGivesTheNamedColumnsInTheirOrder) {
         // Closing this way answers Cancel; the pick counts all the same.
         {"double click", [](TCaptura& d) { emit d.DBGrid1->DblClick(); }},
     };
-    for (const auto& [nombre, aceptar] : formas) {
+    for (const auto& forma : formas) {
+        // Plain names: clang 14 lets no lambda capture a structured binding.
+        const char* const nombre = forma.first;
+        const std::function<void(TCaptura&)>& aceptar = forma.second;
         SCOPED_TRACE(nombre);
         campo.Valores = {"antes"};
         const bool ok = Usar([&](TCaptura& d) {

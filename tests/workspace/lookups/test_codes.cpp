@@ -54,7 +54,7 @@ TEST_F(CodesTest, DocumentsFollowThePermissionRows) {
     for (const char* usuario : {"ADMIN", "NOMINA01"}) {
         gStCodiUsua = usuario;
         const ListaVista v = Buscar(w.ZPFldCodDocu, Cancelar);
-        EXPECT_EQ(v.filas.size(), 19) << usuario;
+        EXPECT_EQ(v.filas.size(), 21) << usuario;
         EXPECT_EQ(v.Contar("COD_TREP", "13"), gStCodiUsua == "ADMIN" ? 1 : 0);
         EXPECT_EQ(v.Contar("COD_TREP", "19"), gStCodiUsua == "NOMINA01" ? 1 : 0);
         EXPECT_EQ(v.columnas, (QStringList{"COD_TREP", "NOM_TREP"}));
@@ -69,7 +69,7 @@ TEST_F(CodesTest, WithoutThePermissionTableEveryTemplateIsOpen) {
     Salir(w.EdtCodDocu, "19");
     EXPECT_TRUE(dialogs.errors().isEmpty()) << qPrintable(dialogs.errors().join('\n'));
     EXPECT_EQ(w.EdtNmbDocu->text(), QString::fromUtf8("ACTA DE POSESIÓN"));
-    EXPECT_EQ(Buscar(w.ZPFldCodDocu, Cancelar).filas.size(), 20);
+    EXPECT_EQ(Buscar(w.ZPFldCodDocu, Cancelar).filas.size(), 22);
 }
 
 TEST_F(CodesTest, TheDocumentBringsItsDefaultProtocol) {
@@ -302,7 +302,7 @@ TEST_F(CodesTest, ALookUpValueWithQuotesAndKeywordsIsFoundExactly) {
 
     // The statement of the button is what it was, and the next list is whole.
     EXPECT_EQ(w.ZPFldCodDocu->SQL, sqlAntes);
-    EXPECT_EQ(Buscar(w.ZPFldCodDocu, Cancelar).filas.size(), 20);
+    EXPECT_EQ(Buscar(w.ZPFldCodDocu, Cancelar).filas.size(), 22);
     EXPECT_FALSE(sqlAntes.join('\n').contains("ADMIN"));
 }
 
@@ -327,6 +327,37 @@ TEST_F(CodesTest, AFailedCheckPutsTheFocusBackIntoItsEdit) {
         EXPECT_EQ(dialogs.errors().size(), 1);
         EXPECT_EQ(QApplication::focusWidget(), edit);
         edit->clear(); // so that moving on is no second failure
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every exit check runs when the user moves to another control of the window,
+// and never when another window or a pop-up takes the focus for a moment.
+TEST_F(CodesTest, ExitChecksRunOnlyWhenTheUserMovesToAnotherControl) {
+    TFrmNmVexla& w = Open(demo.server());
+    const std::pair<QLineEdit*, const char*> casos[] = {
+        {w.EdtCodDocu, "No Existe el Documento o No Tiene Permisos!!"},
+        {w.EdtCodProt, "No Existe el Prototipo!!"},
+        {w.EdtIdentSubDire, "No Existe el Empleado como Firmante!!"},
+        {w.EdtIdentProye, "No Existe el Empleado!!"},
+        {w.EdtIdentRevi, "No Existe el Empleado!!"},
+        {w.EdtIdentVbno, "No Existe el Empleado!!"}};
+    for (const auto& [edit, mensaje] : casos) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setText("99");
+        for (Qt::FocusReason razon : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+            dialogs.clear();
+            QFocusEvent out(QEvent::FocusOut, razon);
+            QApplication::sendEvent(edit, &out);
+            EXPECT_TRUE(dialogs.errors().isEmpty()) << qPrintable(dialogs.errors().join('\n'));
+        }
+        dialogs.clear();
+        Salir(edit, "99");
+        EXPECT_EQ(dialogs.errors(), QStringList{QString::fromUtf8(mensaje)});
+        edit->clear();
     }
 }
 

@@ -51,7 +51,10 @@ TEST_F(ParametersTest, EachCalendarWorksWithItsOwnEdit) {
                                                       {w.ZnFecFina, w.EdtFecFina},
                                                       {w.ZnFecPago, w.EdtFecPago},
                                                       {w.ZnFecCdp, w.EdtFecCdp}};
-    for (const auto& [boton, edit] : pares) {
+    for (const auto& par : pares) {
+        // Plain names: clang 14 lets no lambda capture a structured binding.
+        auto* const boton = par.first;
+        auto* const edit = par.second;
         SCOPED_TRACE(boton->objectName().toStdString());
         for (int i = 0; i < 5; ++i)
             pares[i].second->setText(QString("0%1/01/2025").arg(i + 1));
@@ -122,7 +125,6 @@ TEST_F(ParametersTest, TheFinalSettlementSelectionTakesThePeriod) {
 TEST_F(ParametersTest, TheTravelAndRecruitmentSelectionsTakeTheirValues) {
     TFrmNmVexla& w = Open(demo.server());
     PClientDataSet& viaticos = *DtmNmVexla->QryNmVicap;
-    viaticos.SetCommandText("SELECT * FROM NM_VICAP WHERE FEC_PAGO = :P_FEC_PAGO");
     int dialogos = 0;
     ScopedQbeScript qbe([&](TZNDBQbeDialog& q) {
         ++dialogos;
@@ -138,14 +140,13 @@ TEST_F(ParametersTest, TheTravelAndRecruitmentSelectionsTakeTheirValues) {
     w.EdtFecPago->setText("31/12/2026");
     w.ZNDBQbeViaticos->click();
     EXPECT_EQ(dialogos, 1);
-    EXPECT_EQ(viaticos.RecordCount(), 6) << "employees 5 to 10";
+    EXPECT_EQ(viaticos.RecordCount(), 6) << "employees 5 to 10, not company 2's";
 
     PClientDataSet& reclutamiento = *DtmNmVexla->QryRlNopro;
-    reclutamiento.SetCommandText("SELECT * FROM RL_NOPRO WHERE NRO_RESO = :PNRORESO");
     w.EdtNroReso->setText("450");
     w.ZNDBQbeRlNopr->click();
     EXPECT_EQ(reclutamiento.Params().ParamByName("PNRORESO").DataType(), PFieldType::String);
-    EXPECT_EQ(reclutamiento.RecordCount(), 3);
+    EXPECT_EQ(reclutamiento.RecordCount(), 3) << "company 2's resolution 450 is not listed";
     EXPECT_EQ(dialogs.errors().size(), 1);
 }
 

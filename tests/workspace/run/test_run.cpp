@@ -360,7 +360,7 @@ TEST_F(RunCommand, AFailedRunShowsTheMessageClosesEverythingAndLeavesPreviewOff)
     const Caso casos[] = {
         {"database error in the walk", 0, 3, "disk I/O error"},
         {"no accrual on that pay date", 12, 0, "No existen empleados que cumplan con la condición!!"},
-        {"process of a later version", 4, 0, "El proceso de \"Vacaciones\" no está disponible en esta versión"},
+        {"no pending compensatory request", 11, 0, "No existen empleados que cumplan con la condición!!"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -369,7 +369,8 @@ TEST_F(RunCommand, AFailedRunShowsTheMessageClosesEverythingAndLeavesPreviewOff)
         TFrmNmVexla& w = Ventana(c.opcion, &server);
         w.EdtCodProt->setText("11");
         w.EdtFecPago->setText(Fecha(2026, 11, 30));
-        Seleccionar();
+        // Option 11 resolves one employee at a time.
+        Seleccionar(c.opcion == 11 ? "SELECT * FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL = 79100005 AND IND_ACTI = 'A'" : kContratos5a30);
 
         EXPECT_EQ(Procesar(w), U(c.mensaje));
         EXPECT_FALSE(DtmNmVexla->QryNmVexla->Active());

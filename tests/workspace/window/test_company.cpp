@@ -3,6 +3,7 @@
 // failure that stops the change where it happens.
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include "fixture.h"
@@ -115,6 +116,51 @@ TEST_F(WorkspaceTest, OnTheDemoDatabaseTheFlagIsOnForEveryCompany) {
     w.cmbEmpresa->setCurrentIndex(w.cmbEmpresa->findData(2));
     EXPECT_TRUE(gBoVesk);
     EXPECT_TRUE(AnexoVisible(w));
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << qPrintable(dialogs.errors().join('\n'));
+}
+
+// Contracts, their calculated names and the template come from one company: a
+// selection made before the change is closed, and the next one reads the new
+// company only.
+TEST_F(WorkspaceTest, ACompanyChangeEmptiesTheSelectionAndTheNextReadsTheNewCompany) {
+    zntest::DemoServer demo;
+    {
+        rtl::VariantArray sql{QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR) VALUES (?, ?)"), 3,
+                              QStringLiteral("EMPRESA SIN CONTRATOS")};
+        QString error;
+        ASSERT_NE(demo.server().EjecutarSQL(sql, {}, error), 1) << qPrintable(error);
+    }
+    TFrmNmVexla& w = Open(demo.server());
+    TDtmNmVexla& dtm = *DtmNmVexla;
+    PClientDataSet& contratos = *dtm.QryNmVexla;
+    w.DBQbe1->Ejecutar({{"COD_EMPL", ">", "0", {}}});
+    ASSERT_GT(contratos.RecordCount(), 0);
+
+    const struct {
+        int empresa;
+        bool conContratos;
+    } casos[] = {{2, true}, {3, false}, {1, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.empresa);
+        // A template a run left open is company 1's.
+        dtm.QryNmPacad->Params().ParamByName("P_COD_EMPR").SetAsSmallInt(1);
+        dtm.QryNmPacad->Params().ParamByName("P_COD_TREP").SetAsSmallInt(1);
+        dtm.QryNmPacad->Open();
+        w.cmbEmpresa->setCurrentIndex(w.cmbEmpresa->findData(c.empresa));
+        EXPECT_FALSE(contratos.Active());
+        EXPECT_FALSE(dtm.QryNmPacad->Active());
+        EXPECT_FALSE(w.BitBtnGenerar->isEnabled());
+        EXPECT_EQ(w.DBQbe1->Empresa(), QString::number(c.empresa));
+
+        w.DBQbe1->Ejecutar({{"COD_EMPL", ">", "0", {}}});
+        EXPECT_EQ(contratos.RecordCount() > 0, c.conContratos);
+        EXPECT_EQ(w.PnlEmple->text().contains(QRegularExpression(QStringLiteral(": 0\\s*$"))), !c.conContratos);
+        for (contratos.First(); !contratos.Eof(); contratos.Next()) {
+            EXPECT_EQ(contratos.FieldByName("COD_EMPR").AsInteger(), c.empresa);
+            EXPECT_FALSE(contratos.FieldByName("DtfNmbEmpl").AsString().isEmpty());
+            EXPECT_FALSE(contratos.FieldByName("DtfApeEmpl").AsString().isEmpty());
+        }
+    }
     EXPECT_TRUE(dialogs.errors().isEmpty()) << qPrintable(dialogs.errors().join('\n'));
 }
 

@@ -76,8 +76,9 @@ TEST_F(WorkspaceTest, OptionScreenFollowsTheOptionAndTheFlag) {
             EXPECT_EQ(Shown(w.DBQbePlant), sel == 'P');
             EXPECT_EQ(Shown(w.DBgridRlNopr), sel == 'R');
             EXPECT_EQ(Shown(w.ZNDBQbeRlNopr), sel == 'R');
-            EXPECT_FALSE(Shown(w.DBGFrmViaticos));
-            EXPECT_FALSE(Shown(w.ZNDBQbeViaticos));
+            // The travel allowances are selected beside the contracts.
+            EXPECT_EQ(Shown(w.DBGFrmViaticos), option == 10);
+            EXPECT_EQ(Shown(w.ZNDBQbeViaticos), option == 10);
             if (sel == 'P') {
                 EXPECT_EQ(w.DBQbePlant->size(), QSize(89, 34));
                 EXPECT_FALSE(w.DBQbePlant->isFlat());
@@ -113,10 +114,13 @@ TEST_F(WorkspaceTest, ChoosingAnOptionEmptiesTheSelectionEvenTheSameOne) {
 
     auto select = [&] {
         w.DBQbe1->Ejecutar({{"COD_EMPL", "<=", "79100003", {}}});
-        for (PClientDataSet* ds : {dtm.QryAcPlant, dtm.QryNmVicap, dtm.QryRlNopro}) {
-            ds->SetCommandText("SELECT COD_EMPL FROM BI_EMPLE WHERE COD_EMPR = 1");
-            ds->Open();
-        }
+        // The staff plan's own names read its company, holder and replacement.
+        dtm.QryAcPlant->SetCommandText("SELECT * FROM AC_PLANT WHERE COD_EMPR = 1 AND COD_EMPL BETWEEN 79100001 AND 79100003");
+        dtm.QryAcPlant->Open();
+        dtm.QryNmVicap->Params().ParamByName("P_FEC_PAGO").SetAsDateTime(rtl::EncodeDate(2026, 12, 31));
+        dtm.QryNmVicap->Open();
+        dtm.QryRlNopro->Params().ParamByName("PNRORESO").SetAsString("450");
+        dtm.QryRlNopro->Open();
     };
     select();
     ASSERT_EQ(dtm.QryNmVexla->RecordCount(), 3);

@@ -131,6 +131,8 @@ public:
 protected:
     // The rows to open with; std::nullopt means an in-memory buffer (CreateDataSet).
     virtual std::optional<PResultSet> FetchRows() { return std::nullopt; }
+    // A row was posted (inserted or edited) and is the current row; before AfterPost.
+    virtual void RowPosted(bool /*inserted*/) {}
     // "<name>: <message>" when the data set has a name.
     QString Qualify(const QString& message) const;
     [[noreturn]] void Fail(const QString& message) const;

@@ -19,10 +19,22 @@ public:
     int Misses() const { return m_misses; }
     int Hits() const { return m_hits; }
 
+    // A request as it was made: compared and hashed by its values themselves,
+    // with no text made of them.
+    struct Request {
+        QString providerName;
+        QString commandText;
+        QVector<PParamValue> params;
+        size_t hash = 0;
+        bool operator==(const Request& other) const;
+    };
+
 private:
     PRowSource& m_source;
     int m_capacity;
-    QHash<QString, PResultSet> m_answers;
+    QHash<Request, PResultSet> m_answers;
     int m_misses = 0;
     int m_hits = 0;
 };
+
+inline size_t qHash(const PMemoRowSource::Request& r, size_t seed = 0) { return r.hash ^ seed; }

@@ -17,6 +17,10 @@ public:
     void SetSQL(const QString& text);
     PParams& Params() { return m_params; }
     const PParams& Params() const { return m_params; }
+    // Runs the statement (no rows) on the connection, which must be a PDatabase;
+    // answers the rows it changed.
+    int ExecSQL();
+    int RowsAffected() const { return m_rowsAffected; }
 
 protected:
     std::optional<PResultSet> FetchRows() override;
@@ -25,4 +29,5 @@ private:
     PRowSource* m_connection = nullptr;
     QString m_sql;
     PParams m_params;
+    int m_rowsAffected = 0;
 };

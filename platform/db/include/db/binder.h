@@ -16,12 +16,16 @@ namespace db {
 struct ParsedStatement {
     QString text;      // the statement with '?' in each parameter's place, comments dropped
     QStringList names; // one per '?', in order; empty for a '?' that was already there
+    // Whether more than a statement stands in the text (after a ';' outside
+    // quotes and comments, anything but blanks follows).
+    bool severalStatements = false;
 };
 
 // ":NAME" is a parameter when NAME is letters, digits and '_' and the colon stands
 // outside quotes ('...', "...", [...]) and comments (-- and /* */); "::" (a cast)
 // is left alone. A bare '?' outside quotes is a positional parameter.
-ParsedStatement ParseParameters(const QString& sql);
+// numbered: "$1", "$2" ... in the places instead of '?' (PostgreSQL's own form).
+ParsedStatement ParseParameters(const QString& sql, bool numbered = false);
 
 // A script's statements, split at each ';' outside quotes and comments.
 QStringList SplitScript(const QString& script);

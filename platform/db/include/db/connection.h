@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include "data/rowsource.h"
+#include "db/binder.h"
 #include "db/dialect.h"
 #include "db/errors.h"
 #include "rtl/variant.h"
@@ -15,6 +16,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
+
+namespace detail {
+class PgStatements;
+}
 
 struct ConnectionProfile {
     QString driver;   // "sqlite" | "postgres" | "odbc-mssql"
@@ -57,6 +62,8 @@ public:
     void ExecuteScript(const QString& script);
 
     bool InTransaction() const { return m_txDepth > 0; }
+    // Statements kept prepared on the database for their next run.
+    int PreparedCount() const;
     // Whether the reads of a ReadPass are holding a read transaction now.
     bool HoldsReadTransaction() const { return m_readTxOpen; }
 
@@ -68,6 +75,14 @@ private:
     void StartReadTransaction();
     void EndReadTransaction(bool commit);
     PResultSet RunQueryAsIs(const QString& text, const QVector<QVariant>& values);
+    // Other servers: the SQL driver's query for the text, prepared once and kept, run with the values.
+    QSqlQuery& RunDriverPrepared(const QString& text, const QVector<QVariant>& values);
+    PResultSet RunDriverQuery(const QString& text, const QVector<QVariant>& values);
+    ParsedStatement Parse(const QString& sql) const;
+    void AttachHandles();
+    // A PostgreSQL session the server ended is opened again before the next
+    // statement, unless a transaction was open in it.
+    void ReviveWhenLost();
     // Binds and reads a prepared SQLite statement; the failure, if any.
     std::optional<EDbError> RunSqlite(sqlite3* handle, sqlite3_stmt* stmt, const QVector<QVariant>& values,
                                       PResultSet& rows);
@@ -79,31 +94,37 @@ private:
     int RunInTransaction(const QString& text, const QVector<QVariant>& values);
     void RefuseWhenAborted() const;
     [[noreturn]] void Fail(QSqlQuery& q);
+    [[noreturn]] void Fail(const EDbError& error);
 
     ConnectionProfile m_profile;
     Dialect m_dialect;
     QString m_name;
     // The SQL driver's own SQLite handle, kept from the opening; null on other databases.
     sqlite3* m_sqlite = nullptr;
+    // PostgreSQL's statements through the driver's own session handle; null on other databases.
+    std::unique_ptr<detail::PgStatements> m_pg;
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
     bool m_aborted = false; // the database already ended the transaction
     int m_readPassDepth = 0;
     bool m_readTxOpen = false;
     QElapsedTimer m_readTxAge;
-    // SQLite queries stay prepared between runs of the same text (see RunQuery).
+    // Queries stay prepared between runs of the same text (see RunQuery).
     struct PreparedQueries;
     std::unique_ptr<PreparedQueries> m_prepared;
 };
 
 // A pass of many reads (a walk over thousands of rows and their look-ups).
-// While one lives, an SQLite connection reads inside one read transaction
-// instead of taking and dropping the database's lock at every statement, which
-// costs more than a small query itself. So that writers elsewhere are never
-// held for long, the read transaction is renewed before a read once it is
-// older than a tenth of a second. A transaction of this connection (every
-// write) ends it first, and a read that wrote is committed at once. Other
-// databases read as before. Passes nest.
+// While one lives, the connection reads inside one read transaction instead
+// of beginning and ending one at every statement: on SQLite taking and
+// dropping the database's lock costs more than a small query itself, and a
+// server commits each statement on its own. PostgreSQL reads in a READ ONLY
+// transaction of the default isolation, other servers in a transaction of
+// their default isolation. So that writers elsewhere are never held for long,
+// the read transaction is renewed before a read once it is older than a tenth
+// of a second. A transaction of this connection (every write) ends it first,
+// and a read that wrote is committed at once (on PostgreSQL it runs again
+// outside the read transaction, which refused it). Passes nest.
 class ReadPass {
 public:
     explicit ReadPass(Connection& conn);

@@ -32,6 +32,11 @@ private:
 };
 
 DbErrorKind ClassifyError(Dialect dialect, const QString& nativeCode, const QString& text);
+// A command text holding more than one statement, refused on every driver.
+QString SeveralStatementsMessage();
+// SQLite's text for a failure, with the cause said where SQLite's own text
+// hides it (a write refused because the file was deleted reads "readonly").
+QString SqliteMessage(const QString& nativeCode, const QString& text);
 // The exception for a failed QtSql call.
 EDbError ToDbError(Dialect dialect, const QSqlError& error);
 

@@ -9,8 +9,18 @@ class QTextDocument;
 
 namespace docx {
 
+// Where the text stands in the writer's flow: indents added to every paragraph
+// (and tab stop), and space above the first one.
+struct Placement {
+    double leftIndent = 0;
+    double rightIndent = 0;
+    double spaceBefore = 0;
+    // The width percentages are shares of; 0: the page's text width.
+    double textWidth = 0;
+};
+
 // Appends the document's content to writer.
-void AppendTextDocument(Writer& writer, const QTextDocument& document);
+void AppendTextDocument(Writer& writer, const QTextDocument& document, const Placement& placement = {});
 
 // rtl::EInOutError naming the path when the file cannot be written.
 void WriteTextDocument(const QTextDocument& document, const QString& path, const PageSetup& page = {});

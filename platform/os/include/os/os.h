@@ -3,3 +3,4 @@
 #include "os/clock.h"
 #include "os/files.h"
 #include "os/paths.h"
+#include "os/viewer.h"

@@ -10,9 +10,14 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace report {
+
+namespace detail {
+struct Flow;
+}
 
 struct TextStyle {
     QString family;
@@ -81,6 +86,9 @@ public:
     QString title;
     std::vector<PreparedPage> pages;
     std::vector<OutlineEntry> outline;
+    // What the bands printed, for exports that lay the report out again; only
+    // right after a preparation, never in the report's own file.
+    std::shared_ptr<const detail::Flow> flow;
 
     int Count() const { return int(pages.size()); }
     bool IsEmpty() const { return pages.empty(); }

@@ -92,6 +92,9 @@ public:
     QVariant Calc(const QString& expression);
 
     // --- preparation -----------------------------------------------------------
+    // Whether the preparation keeps what the bands printed for the Word export
+    // (the pages alone serve preview, print and PDF); off for runs that only print.
+    bool keepFlow = true;
     // Makes the pages. Every registered data set is back on its row afterwards;
     // a failure of a hook, a function or a picture propagates and leaves the
     // former pages.

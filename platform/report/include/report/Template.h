@@ -64,6 +64,9 @@ public:
 enum class ObjectKind { Memo, RichText, Picture, Line };
 enum class PictureMode { Stretch, KeepAspect, Center };
 
+// The largest picture file a report reads; a page frame or a signature is far smaller.
+constexpr qint64 kMaxPictureBytes = 50LL * 1024 * 1024;
+
 class ReportObject : public Component {
 public:
     ObjectKind kind = ObjectKind::Memo;
@@ -105,6 +108,8 @@ public:
     QByteArray pictureData;  // the encoded bytes of picture when it came from a file
     PictureMode pictureMode = PictureMode::Stretch;
     // Loads a JPEG or PNG file; fails with rtl::EInOutError naming the file.
+    // Only a regular file of at most kMaxPictureBytes is read: a path that
+    // names a device or a pipe fails like a picture that does not decode.
     void LoadPicture(const QString& path);
     void SetPicture(const QImage& image);
 

@@ -18,6 +18,8 @@ enum class Align { Left, Right, Center, Justify };
 
 enum class ListKind { None, Bullet, Decimal };
 
+enum class VerticalPosition { Normal, Superscript, Subscript };
+
 struct CharFormat {
     QString fontFamily;      // empty: the document's default font
     double pointSize = 12.0;
@@ -26,9 +28,22 @@ struct CharFormat {
     bool underline = false;
     bool strike = false;
     QColor color;            // invalid: automatic (black)
-    QColor background;       // invalid: none
+    QColor background;       // invalid: none (\highlight, \cb, \chcbpat)
+    VerticalPosition position = VerticalPosition::Normal; // \super, \sub
+    bool allCaps = false;    // \caps
+    bool smallCaps = false;  // \scaps
 
     bool operator==(const CharFormat&) const = default;
+};
+
+enum class TabKind { Left, Right, Center, Decimal };
+enum class TabLeader { None, Dots, Hyphens, Underline };
+
+struct TabStop {
+    int position = 0;        // twips from the paragraph's left edge (before any indent)
+    TabKind kind = TabKind::Left;
+    TabLeader leader = TabLeader::None;
+    bool operator==(const TabStop&) const = default;
 };
 
 struct ParaFormat {
@@ -44,6 +59,7 @@ struct ParaFormat {
     bool lineMultiple = false;
     bool pageBreakBefore = false;
     ListKind list = ListKind::None;
+    std::vector<TabStop> tabs; // \tx, ascending; a hanging indent adds its own stop on layout
 
     bool operator==(const ParaFormat&) const = default;
 };
@@ -78,6 +94,8 @@ struct Run {
 struct Paragraph {
     ParaFormat format;
     std::vector<Run> runs;
+    // The format of the paragraph mark: what an empty paragraph's line is measured with.
+    CharFormat markFormat;
 
     QString text() const; // the runs' text, pictures left out
 };
@@ -97,9 +115,16 @@ struct Borders {
     bool operator==(const Borders&) const = default;
 };
 
+enum class Merge { None, First, Continue };
+enum class CellAlign { Top, Center, Bottom };
+
 struct Cell {
     int rightEdge = 0;       // from the row's left edge reference, as \cellx
     Borders borders;
+    Merge mergeDown = Merge::None;  // \clvmgf / \clvmrg: merged with the cells below it
+    Merge mergeRight = Merge::None; // \clmgf / \clmrg: merged with the cells right of it
+    QColor shading;          // invalid: none; \clcbpat mixed with \clcfpat by \clshdng
+    CellAlign vertical = CellAlign::Top;
     std::vector<Paragraph> paragraphs;
 
     QString text() const;    // paragraphs joined by '\n'
@@ -111,6 +136,10 @@ struct Row {
     Borders borders;         // the row's outer borders (\trbrdrt/l/b/r)
     Border insideHorizontal; // \trbrdrh
     Border insideVertical;   // \trbrdrv
+    Align alignment = Align::Left; // \trql, \trqc, \trqr
+    int height = 0;          // \trrh: at least this many twips, exactly -height when negative
+    // \trpadd*: the space inside every cell, twips; -1 where not given (\trgaph then)
+    int padLeft = -1, padTop = -1, padRight = -1, padBottom = -1;
     std::vector<Cell> cells;
 };
 
@@ -123,6 +152,7 @@ using Block = std::variant<Paragraph, Table>;
 struct Document {
     std::vector<Block> blocks;
     QString defaultFont;     // family of \deff, empty when the text names none
+    int defaultTab = 720;    // \deftab, twips between the default tab stops
 };
 
 } // namespace rtf

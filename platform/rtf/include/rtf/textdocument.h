@@ -9,13 +9,33 @@
 #include "rtf/reader.h"
 
 #include <QByteArray>
+#include <QTextFormat>
 
 class QTextDocument;
 
 namespace rtf {
 
-// Replaces the content of target by the document.
+// What QTextDocument has no format of its own for travels in user properties,
+// for the layout that draws it (and for writers that carry it on):
+// - on a block: the leader of each tab stop (QList<int> of TabLeader, in the
+//   order of the tab positions), and whether its line pitch came from the text;
+inline constexpr int kTabLeadersProperty = QTextFormat::UserProperty + 0x5201;
+// - on a table cell: the row's height in layout units (negative: exact) and the
+//   cell's vertical alignment (CellAlign as an int), for ApplyRowHeights.
+inline constexpr int kRowHeightProperty = QTextFormat::UserProperty + 0x5202;
+inline constexpr int kCellAlignProperty = QTextFormat::UserProperty + 0x5203;
+
+// Replaces the content of target by the document, in one edit (the layout runs
+// once, after the whole text is in, and nothing goes on the undo stack).
+// Paragraphs get the line pitch a word processor gives them (LinePitch), tab
+// stops, the document's default tab distance; table cells their merges,
+// shading, padding and vertical alignment.
 void ToTextDocument(const Document& document, QTextDocument* target);
+
+// Rows shorter than their \trrh height grow to it, the room going above or
+// below each cell's text by its vertical alignment. Call it once the document
+// has its text width.
+void ApplyRowHeights(QTextDocument* document);
 
 // ParseRtf followed by ToTextDocument; RtfError as ParseRtf.
 void LoadIntoTextDocument(const QByteArray& rtf, QTextDocument* target, const ParseOptions& options = {});

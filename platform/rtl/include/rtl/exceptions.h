@@ -27,5 +27,13 @@ class EListError : public Exception { using Exception::Exception; };
 class EDatabaseError : public Exception { using Exception::Exception; };
 // File and settings-file failures.
 class EInOutError : public Exception { using Exception::Exception; };
+// Floating-point faults, raised where the platform traps them (rtl/floatmath.h).
+class EMathError : public Exception { using Exception::Exception; };
+// x / 0 with x not 0.
+class EZeroDivide : public EMathError { using EMathError::EMathError; };
+// 0 / 0, and any operation whose result is no number.
+class EInvalidOp : public EMathError { using EMathError::EMathError; };
+// A result too large for the type.
+class EOverflow : public EMathError { using EMathError::EMathError; };
 
 } // namespace rtl

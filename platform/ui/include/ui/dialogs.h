@@ -8,8 +8,10 @@
 
 namespace ui {
 
-// The icon a confirmation carries; the buttons are always Yes and No.
+// The icon a confirmation carries; the buttons are Yes and No, or Yes, No and
+// Cancel for MessageDlgYesNoCancel.
 enum class DlgType { Confirmation, Warning, Information, Error };
+enum class DlgAnswer { Yes, No, Cancel };
 
 class IDialogs {
 public:
@@ -19,12 +21,24 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // Yes/No question; true when the user answered Yes.
     virtual bool MessageDlg(const QString& text, DlgType type = DlgType::Confirmation) = 0;
+    // The same question with a Cancel button beside Yes and No.
+    virtual DlgAnswer MessageDlgYesNoCancel(const QString& text, DlgType type = DlgType::Confirmation)
+    {
+        return MessageDlg(text, type) ? DlgAnswer::Yes : DlgAnswer::No;
+    }
     // The error display: what a window shows for a failure that reached it.
     virtual void ShowError(const QString& text) = 0;
 
     // Pickers answer an empty text (or no date) when the user cancels.
     virtual QString SelectDirectory(const QString& caption, const QString& startDir) = 0;
     virtual QString OpenFileName(const QString& caption, const QString& startDir, const QString& filter) = 0;
+    // The open picker with an "open read-only" box; readOnly tells whether it was ticked.
+    virtual QString OpenFileNameReadOnly(const QString& caption, const QString& startDir, const QString& filter,
+                                         bool& readOnly)
+    {
+        readOnly = false;
+        return OpenFileName(caption, startDir, filter);
+    }
     virtual QString SaveFileName(const QString& caption, const QString& startDir, const QString& filter) = 0;
     virtual std::optional<QDate> PickDate(const QString& caption, const QDate& initial) = 0;
 };

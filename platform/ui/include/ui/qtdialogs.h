@@ -9,9 +9,12 @@ class QtDialogs : public IDialogs {
 public:
     void ShowMessage(const QString& text) override;
     bool MessageDlg(const QString& text, DlgType type = DlgType::Confirmation) override;
+    DlgAnswer MessageDlgYesNoCancel(const QString& text, DlgType type = DlgType::Confirmation) override;
     void ShowError(const QString& text) override;
     QString SelectDirectory(const QString& caption, const QString& startDir) override;
     QString OpenFileName(const QString& caption, const QString& startDir, const QString& filter) override;
+    QString OpenFileNameReadOnly(const QString& caption, const QString& startDir, const QString& filter,
+                                 bool& readOnly) override;
     QString SaveFileName(const QString& caption, const QString& startDir, const QString& filter) override;
     std::optional<QDate> PickDate(const QString& caption, const QDate& initial) override;
 

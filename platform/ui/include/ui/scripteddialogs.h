@@ -14,7 +14,8 @@ public:
     enum class Kind { Message, Confirmation, Error, Directory, OpenFile, SaveFile, Date };
     struct Shown {
         Kind kind;
-        QString text; // message text, or the picker's caption
+        QString text;  // message text, or the picker's caption
+        QString start = {}; // the path a picker proposed (folder or file)
     };
 
     void QueueConfirm(bool yes) { m_confirms.enqueue(yes); }
@@ -38,7 +39,7 @@ public:
     std::optional<QDate> PickDate(const QString& caption, const QDate& initial) override;
 
 private:
-    QString nextPath(Kind kind, const QString& caption);
+    QString nextPath(Kind kind, const QString& caption, const QString& start);
 
     QQueue<bool> m_confirms;
     QQueue<QString> m_paths;

@@ -77,6 +77,11 @@ void BackendTest::TearDown()
     conn.reset();
 }
 
+QString FixtureSchemaOf(db::Connection& conn)
+{
+    return conn.Fetch({}, QStringLiteral("SELECT current_schema() AS S"), {}).rows.at(0).at(0).toString();
+}
+
 std::string BackendName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 
 } // namespace zntest

@@ -26,6 +26,9 @@ private:
     QString m_schema;
 };
 
+// The schema a PostgreSQL test's tables are in (the session's current one).
+QString FixtureSchemaOf(db::Connection& conn);
+
 // The parameter's name in test names.
 std::string BackendName(const ::testing::TestParamInfo<const char*>& info);
 

@@ -1,0 +1,45 @@
+// The word processor lays the Word file of a report out as the report did: the
+// same number of pages, the table rows in their order, the page header on each page.
+// Without soffice these tests skip, except under CI, where they fail.
+#include "../report/support.h"
+
+#include "../docx/office_check.h"
+
+using namespace report;
+using namespace report_test;
+
+namespace {
+
+class ReportOfficeTest : public ReportTest {};
+
+} // namespace
+
+TEST_F(ReportOfficeTest, WordFileHasThePagesOfTheReport)
+{
+    if (docxtest::OfficeMissing())
+        GTEST_SKIP() << "no word processor (soffice) on this machine";
+    if (Tool("pdfinfo").isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    for (int rows : {30, 300}) {
+        SCOPED_TRACE(rows);
+        LoadSample();
+        SampleData data(rows, RtfParagraphs(12));
+        data.Register(rpt);
+        rpt.PrepareReport();
+        const QString docxPath = tmp.filePath(QStringLiteral("r%1.docx").arg(rows));
+        rpt.ExportDocx(docxPath);
+        const docx::OfficeResult pdf = docx::OfficeConvert(docxPath, tmp.filePath("pdf"), "pdf");
+        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+        const QString info = RunTool("pdfinfo", {pdf.output});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(rpt.Prepared().Count()))))
+            << "report pages " << rpt.Prepared().Count() << "\n" << info.toStdString();
+        // Each page starts with the same row in both.
+        for (int p = 1; p <= rpt.Prepared().Count(); ++p) {
+            const QString ours = rpt.Prepared().pages[size_t(p - 1)].Text();
+            const QString theirs = RunTool("pdftotext", {"-f", QString::number(p), "-l", QString::number(p), pdf.output, "-"});
+            const QRegularExpression row(QStringLiteral("APELLIDO\\d+"));
+            EXPECT_EQ(row.match(theirs).captured(), row.match(ours).captured()) << "page " << p;
+            EXPECT_TRUE(theirs.contains(QStringLiteral("Hoja No. %1 de").arg(p))) << "page " << p;
+        }
+    }
+}

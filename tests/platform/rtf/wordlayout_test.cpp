@@ -1,0 +1,284 @@
+// What templates written in a word processor carry beyond plain paragraphs:
+// tab stops, page and section breaks, merged and shaded cells, character
+// positions and capitals, and the line pitch those layouts depend on.
+#include "rtf/linemetrics.h"
+#include "rtf/reader.h"
+#include "rtf/textdocument.h"
+#include "rtf/writer.h"
+#include "support.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+
+using namespace rtf;
+using namespace rtftest;
+
+namespace {
+
+QByteArray Rtf(const char* body)
+{
+    return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                      "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\f0\\fs22 ")
+           + body + "}";
+}
+
+// A document laid out on a 96-per-inch device, as the reports do.
+struct Laid {
+    QImage device{1, 1, QImage::Format_ARGB32};
+    QTextDocument doc;
+    explicit Laid(const QByteArray& rtf, double width = 624)
+    {
+        EnsureGui();
+        device.setDotsPerMeterX(3780);
+        device.setDotsPerMeterY(3780);
+        doc.documentLayout()->setPaintDevice(&device);
+        doc.setDocumentMargin(0);
+        LoadIntoTextDocument(rtf, &doc);
+        doc.setTextWidth(width);
+        ApplyRowHeights(&doc);
+    }
+    // Where the character at `at` of the paragraph holding `text` starts, layout units.
+    double XOf(const QString& text, int at = 0)
+    {
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const int i = b.text().indexOf(text);
+            if (i < 0)
+                continue;
+            const QTextLine line = b.layout()->lineForTextPosition(i + at);
+            return doc.documentLayout()->blockBoundingRect(b).left() + line.cursorToX(i + at);
+        }
+        ADD_FAILURE() << text.toStdString();
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST(RtfWordLayout, TabStopsKindsLeadersAndTheDefaultDistance)
+{
+    const Document d = ParseRtf(Rtf("\\deftab567\\pard\\tqr\\tldot\\tx9000\\tx1000\\tqc\\tx4000\\tqdec\\tlhyph\\tx6000"
+                                    "\\tlul\\tx7000 a\\tab b\\par"));
+    EXPECT_EQ(d.defaultTab, 567);
+    const auto& tabs = Para(d, 0).format.tabs;
+    ASSERT_EQ(tabs.size(), 5u); // in order of position, each with its own kind and leader
+    const std::vector<TabStop> expected{{1000, TabKind::Left, TabLeader::None},
+                                        {4000, TabKind::Center, TabLeader::None},
+                                        {6000, TabKind::Decimal, TabLeader::Hyphens},
+                                        {7000, TabKind::Left, TabLeader::Underline},
+                                        {9000, TabKind::Right, TabLeader::Dots}};
+    EXPECT_EQ(tabs, expected);
+
+    // A hostile list is held to what a paragraph can use.
+    QByteArray many = "\\pard";
+    for (int i = 1; i <= 10000; ++i)
+        many += "\\tx" + QByteArray::number(i * 3);
+    const Document big = ParseRtf(Rtf(many + " x\\tab y\\par"));
+    EXPECT_LE(Para(big, 0).format.tabs.size(), 64u);
+    Laid laid(Rtf(many + " x\\tab y\\par"));
+    EXPECT_GT(laid.XOf("y"), laid.XOf("x"));
+}
+
+TEST(RtfWordLayout, TabsAlignTextWhereTheStopsSay)
+{
+    // Twips / 15 are layout units.
+    Laid laid(Rtf("\\pard\\li720\\fi-360 1.\\tab Primero\\par"
+                  "\\pard\\tqr\\tx9000 Izquierda\\tab Derecha\\par"
+                  "\\pard\\tqc\\tx4500 \\tab Centro\\par"
+                  "\\pard\\tx3000 Firma\\tab Cargo\\par"
+                  "\\pard\\deftab720 a\\tab b\\tab c\\par"
+                  "\\pard\\li1440\\tx2880 d\\tab e\\par"));
+    EXPECT_NEAR(laid.XOf("Primero"), 720 / 15.0, 0.5);   // the hanging indent's own stop
+    // Right and centred stops sit half a millimetre in (2 units), so that text
+    // set against the right margin does not wrap.
+    EXPECT_NEAR(laid.XOf("Derecha", 7), 9000 / 15.0, 2.5); // right tab: the text ends there
+    const double centre = (laid.XOf("Centro") + laid.XOf("Centro", 6)) / 2;
+    EXPECT_NEAR(centre, 4500 / 15.0, 2.5);
+    EXPECT_NEAR(laid.XOf("Cargo"), 3000 / 15.0, 0.5);
+    EXPECT_NEAR(laid.XOf("b\tc", 2), 1440 / 15.0, 0.5);   // default stops every \deftab
+    EXPECT_NEAR(laid.XOf("d\te", 2), 2880 / 15.0, 0.5);   // from the paragraph's edge, not its indent
+}
+
+TEST(RtfWordLayout, LinePitchOfTheMetricCompatibleFaces)
+{
+    EnsureGui();
+    // The faces' own ascender, descender and line gap: what a word processor
+    // spaces single lines by (Arial 11 pt: 12.65 pt).
+    const struct { const char* family; double perPoint; } faces[] = {
+        {"Arial", 2355.0 / 2048}, {"Times New Roman", 2355.0 / 2048}, {"Calibri", 2500.0 / 2048}};
+    for (const auto& f : faces)
+        for (double size : {8.0, 11.0, 14.0}) {
+            QFont font(QString::fromLatin1(f.family));
+            font.setPointSizeF(size);
+            EXPECT_NEAR(MetricsOf(font).Pitch(), f.perPoint * size, 0.01 * size) << f.family << " " << size;
+        }
+    EXPECT_DOUBLE_EQ(LinePitch(12.65, 0, false), 12.65);
+    EXPECT_DOUBLE_EQ(LinePitch(12.65, 360, true), 12.65 * 1.5);
+    EXPECT_DOUBLE_EQ(LinePitch(12.65, 400, false), 20.0);  // at least 20 pt
+    EXPECT_DOUBLE_EQ(LinePitch(12.65, 200, false), 12.65); // at least: never less than single
+    EXPECT_DOUBLE_EQ(LinePitch(12.65, -200, false), 10.0); // exactly 10 pt
+
+    // Lines of a paragraph lie one pitch apart, styled runs or not.
+    Laid laid(Rtf("\\pard uno\\par\\pard dos \\b negrita\\b0  fin\\par\\pard tres\\par"));
+    const double pitch = 12.649 * 96 / 72;
+    QTextBlock b = laid.doc.begin();
+    const double y0 = laid.doc.documentLayout()->blockBoundingRect(b).top();
+    b = b.next().next();
+    EXPECT_NEAR(laid.doc.documentLayout()->blockBoundingRect(b).top() - y0, 2 * pitch, 0.1);
+}
+
+TEST(RtfWordLayout, CharacterPositionsAndCapitals)
+{
+    const Document d = ParseRtf(Rtf("m\\super 2\\nosupersub  H\\sub 2\\sub0 O {\\caps may\\caps0 } {\\scaps pe}"
+                                    " {\\highlight1 ojo}\\par"));
+    const Paragraph& p = Para(d, 0);
+    EXPECT_EQ(RunWith(p, "2")->format.position, VerticalPosition::Superscript);
+    EXPECT_EQ(p.runs[3].format.position, VerticalPosition::Subscript);
+    EXPECT_EQ(RunWith(p, "O")->format.position, VerticalPosition::Normal);
+    EXPECT_TRUE(RunWith(p, "may")->format.allCaps);
+    EXPECT_TRUE(RunWith(p, "pe")->format.smallCaps);
+    EXPECT_FALSE(RunWith(p, "ojo")->format.allCaps);
+    EXPECT_EQ(RunWith(p, "ojo")->format.background, QColor(255, 0, 0));
+    EXPECT_EQ(PlainText(d), "m2 H2O may pe ojo"); // the text itself is unchanged
+}
+
+TEST(RtfWordLayout, PageAndSectionBreaks)
+{
+    const Document d = ParseRtf(Rtf("uno\\par dos\\page tres\\par\\pard\\pagebb cuatro\\par"
+                                    "\\sect\\pard cinco\\par\\sect\\sectd\\sbknone\\pard seis\\par"));
+    const std::vector<bool> expected{false, false, true, true, true, false};
+    ASSERT_EQ(d.blocks.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(Para(d, i).format.pageBreakBefore, expected[i]) << i;
+}
+
+TEST(RtfWordLayout, MergedShadedAndAlignedCells)
+{
+    const QByteArray rows = "\\trowd\\trqc\\trrh900\\trpaddl100\\trpaddfl3"
+                            "\\clvmgf\\clcbpat1\\cellx2000\\clmgf\\clshdng5000\\cellx4000\\clmrg\\cellx6000\\clvertalb\\cellx8000"
+                            "\\pard\\intbl A\\cell B\\cell \\cell D\\cell\\row"
+                            "\\trowd\\clvmrg\\cellx2000\\cellx4000\\cellx6000\\cellx8000"
+                            "\\pard\\intbl \\cell E\\cell F\\cell G\\cell\\row\\pard\\par";
+    const Document d = ParseRtf(Rtf(rows));
+    const Table& t = TableAt(d, 0);
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[0].alignment, Align::Center);
+    EXPECT_EQ(t.rows[0].height, 900);
+    EXPECT_EQ(t.rows[0].padLeft, 100);
+    EXPECT_EQ(t.rows[0].cells[0].mergeDown, Merge::First);
+    EXPECT_EQ(t.rows[1].cells[0].mergeDown, Merge::Continue);
+    EXPECT_EQ(t.rows[0].cells[1].mergeRight, Merge::First);
+    EXPECT_EQ(t.rows[0].cells[2].mergeRight, Merge::Continue);
+    EXPECT_EQ(t.rows[0].cells[0].shading, QColor(255, 0, 0));
+    EXPECT_EQ(t.rows[0].cells[1].shading, QColor(128, 128, 128)); // half black over white
+    EXPECT_EQ(t.rows[0].cells[3].vertical, CellAlign::Bottom);
+    ASSERT_EQ(d.blocks.size(), 2u); // the empty paragraph after the table is read
+
+    Laid laid(Rtf(rows));
+    QTextTable* table = qobject_cast<QTextTable*>(laid.doc.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(0, 0).rowSpan(), 2);
+    EXPECT_EQ(table->cellAt(0, 1).columnSpan(), 2);
+    EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), "E");
+    EXPECT_EQ(table->cellAt(0, 0).format().background().color(), QColor(255, 0, 0));
+    EXPECT_EQ(table->format().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    // The first row is 900 twips high, and D sits at its bottom.
+    const QRectF d0 = laid.doc.documentLayout()->blockBoundingRect(table->cellAt(0, 3).firstCursorPosition().block());
+    const QRectF e1 = laid.doc.documentLayout()->blockBoundingRect(table->cellAt(1, 1).firstCursorPosition().block());
+    EXPECT_NEAR(e1.top(), 900 / 15.0, 2.0);
+    EXPECT_NEAR(d0.bottom(), 900 / 15.0, 2.0);
+}
+
+TEST(RtfWordLayout, HostileTablesReadAndLayOut)
+{
+    QByteArray wide = "\\trowd";
+    QByteArray cells = "\\pard\\intbl ";
+    for (int i = 1; i <= 200; ++i) {
+        wide += "\\cellx" + QByteArray::number(i * 40);
+        cells += QByteArray::number(i) + "\\cell ";
+    }
+    const QByteArray texts[] = {
+        Rtf("\\trowd\\clvmrg\\cellx2000\\clmrg\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\\pard x\\par"),
+        Rtf(wide + cells + "\\row"),
+        Rtf("\\trowd\\cellx3000\\pard\\intbl uno\\page dos\\cell\\row\\pard\\par"),
+        Rtf("\\trowd\\clvmgf\\cellx2000\\pard\\intbl a\\cell\\row\\trowd\\clvmrg\\clmrg\\cellx2000\\cellx4000"
+            "\\pard\\intbl\\cell b\\cell\\row"),
+        QByteArray("{\\rtf1{{{{\\b a\\tab\\cell\\row}}}\\trowd\\cellx100 b\\cell c"),
+    };
+    for (const QByteArray& text : texts) {
+        const Document d = ParseRtf(text);
+        Laid laid(text);
+        EXPECT_FALSE(laid.doc.toPlainText().isNull());
+    }
+    const Document w = ParseRtf(texts[1]);
+    EXPECT_LE(TableAt(w, 0).rows[0].cells.size(), 64u);
+    EXPECT_TRUE(PlainText(w).contains(QStringLiteral("200")));
+}
+
+TEST(RtfWordLayout, ControlCharactersAreDroppedWhereverTheyComeFrom)
+{
+    // \listtext is shown only where the paragraph is no list: its control
+    // characters must go as they go from the text, or a round trip differs.
+    const QByteArray text = Rtf("{\\listtext \\'01a\\u2?\\tab}b\\'1f\\u31?c\\par");
+    const Document d = ParseRtf(text);
+    EXPECT_EQ(PlainText(d), "a\tbc");
+    EXPECT_EQ(PlainText(ParseRtf(WriteRtf(d))), PlainText(d));
+}
+
+TEST(RtfWordLayout, ManyRunsInOneParagraph)
+{
+    // Loading is linear in the runs (the time is measured by a benchmark).
+    QByteArray text = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 40000; ++i)
+        text += (i % 2 ? "\\b0 " : "\\b ") + QByteArray(1, char('a' + i % 26));
+    text += "}";
+    EnsureGui();
+    QTextDocument doc;
+    LoadIntoTextDocument(text, &doc);
+    EXPECT_EQ(doc.blockCount(), 1);
+    const QString plain = doc.toPlainText();
+    ASSERT_EQ(plain.size(), 40000);
+    EXPECT_EQ(plain.left(3), "abc");
+    int fragments = 0;
+    bool alternate = true;
+    for (auto it = doc.begin().begin(); !it.atEnd(); ++it, ++fragments)
+        alternate = alternate && (it.fragment().charFormat().fontWeight() == QFont::Bold) == (fragments % 2 == 0);
+    EXPECT_EQ(fragments, 40000);
+    EXPECT_TRUE(alternate);
+    EXPECT_FALSE(doc.isUndoAvailable());
+}
+
+TEST(RtfWordLayout, HugePictureSizesStayBounded)
+{
+    const Document d = ParseRtf(Rtf("{\\pict\\pngblip\\picw2147483647\\pich2147483647\\picscalex1000 0102}\\par"));
+    const Picture& pic = *Para(d, 0).runs.at(0).picture;
+    const QSize s = pic.displaySize();
+    EXPECT_GT(s.width(), 0);
+    EXPECT_LE(s.width(), 144000);
+    EXPECT_LE(s.height(), 144000);
+}
+
+TEST(RtfWordLayout, EmptyParagraphAfterATableTakesItsLineAndSurvivesSaving)
+{
+    const QByteArray text = Rtf("\\trowd\\cellx2000\\pard\\intbl a\\cell\\row\\pard\\par b\\par");
+    Laid laid(text);
+    auto* layout = laid.doc.documentLayout();
+    QTextTable* table = qobject_cast<QTextTable*>(laid.doc.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    const double tableBottom = layout->frameBoundingRect(table).bottom();
+    QTextBlock b = laid.doc.lastBlock();
+    ASSERT_EQ(b.text(), "b");
+    EXPECT_NEAR(layout->blockBoundingRect(b).top() - tableBottom, 12.649 * 96 / 72, 0.5); // one empty line between
+
+    // Saved from the editor and loaded again, the paragraphs stay as they were.
+    const Document back = FromTextDocument(laid.doc);
+    ASSERT_EQ(back.blocks.size(), 3u);
+    EXPECT_TRUE(Para(back, 1).text().isEmpty());
+    EXPECT_EQ(Para(back, 2).text(), "b");
+    QTextDocument again;
+    ToTextDocument(back, &again);
+    EXPECT_EQ(FromTextDocument(again).blocks.size(), 3u);
+}
