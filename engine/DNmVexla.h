@@ -503,8 +503,9 @@ private:
     void CrearDatosViaticos();
     void CrearDatosCompDesc();
     // The recognition cited by the enjoyment authorisation: read from step 1
-    // of a request and kept for the requests read after it, in this run and
-    // the next (a request without a recognition cites the last one read).
+    // of a request and kept for the requests read after it in the same run (a
+    // request without a recognition cites the last one read); every run
+    // starts without one.
     struct ReconocimientoCompDesc {
         QString nroReso;
         rtl::Variant fecReso;

@@ -135,6 +135,7 @@ void TDtmNmVexla::ProcCompDesc() {
 
     TDtmReporte* reportes = DtmReporte;
     ReconocimientoCompDesc& reco = m_reconocimiento;
+    reco = {};
     RecorrerContratos([&] {
         const PClientDataSet& contrato = *QryNmVexla;
         auto delContrato = [&](const char* nombre) -> const PField& {

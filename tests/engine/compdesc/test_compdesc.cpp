@@ -138,6 +138,24 @@ TEST_F(CompDesc, EachPendingRequestCitesItsRecognitionAndListsTheEnjoymentsGrant
     EXPECT_TRUE(doc.FieldByName("TEX_DOC2").AsString().contains("Solicitud 2"));
 }
 
+TEST_F(CompDesc, ARequestWithoutItsRecognitionCitesNoneFromAnEarlierRun) {
+    Open("5001");
+    ASSERT_EQ(zntest::MensajeDeFalla([&] { engine().ProcCompDesc(); }), "");
+    // The same session runs again over another employee.
+    engine().QryNmVexla->Close();
+    engine().QryNmVexla->SetCommandText(QStringLiteral("SELECT * FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL = 5004"));
+    engine().QryNmVexla->Open();
+    ASSERT_EQ(zntest::MensajeDeFalla([&] { engine().ProcCompDesc(); }), "");
+    PClientDataSet& d = *engine().CdsCompDesc;
+    ASSERT_EQ(d.RecordCount(), 1);
+    d.First();
+    EXPECT_EQ(d.FieldByName("COD_EMPL").AsFloat(), 5004);
+    EXPECT_EQ(d.FieldByName("NRO_RESO").AsString(), "");
+    EXPECT_TRUE(d.FieldByName("FEC_RESO").IsNull());
+    EXPECT_EQ(d.FieldByName("DIA_APLA").AsFloat(), 0);
+    EXPECT_EQ(d.FieldByName("LUG_EXPE").AsString(), "");
+}
+
 TEST_F(CompDesc, NoPendingRequestFailsAndLeavesTheReportFields) {
     Open("5002, 5003");
     reportes().gInDiaPend = 3;
