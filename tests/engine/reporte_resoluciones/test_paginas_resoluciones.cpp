@@ -62,7 +62,7 @@ TEST_F(PaginasResoluciones, Comp1PrintsTheCurrentArticlesConsideringTextOnceAndE
     EXPECT_EQ(Texts(p, "RichArticulo"), (QStringList{"CONCEDER AL EMPLEADO 1", "CONCEDER AL EMPLEADO 2", "CIERRE 1",
                                                      "CIERRE 2", "CIERRE 3", "CIERRE 4"}));
     // Body, then header, the fixed considering paragraph and "RESUELVE:", the
-    // articles, and the footer; the template's second body is each article's.
+    // articles, the document's second body and the footer.
     EXPECT_LT(Arriba(p, "RichCuerpo"), Arriba(p, "RichEncabezado"));
     EXPECT_TRUE(Texts(p, "MemConsidera").join(' ').contains("Decreto 1268 del 13 de julio de 1999"));
     // The empty considering text takes no room: the fixed paragraph follows the header directly.
@@ -70,8 +70,9 @@ TEST_F(PaginasResoluciones, Comp1PrintsTheCurrentArticlesConsideringTextOnceAndE
     // (Its band alone would take 5 mm.)
     EXPECT_LT(Arriba(p, "MemConsidera") - encabezado.back()->rect.bottom(), 3.5);
     EXPECT_LT(Arriba(p, "MemResuelve"), Arriba(p, "MemArticulo"));
-    EXPECT_GT(Arriba(p, "RichPie"), Items(p, "RichArticulo", ItemKind::Text).back()->rect.top());
-    EXPECT_TRUE(Texts(p, "RichCuerpo2").isEmpty());
+    EXPECT_EQ(Texts(p, "RichCuerpo2"), QStringList{"SEGUNDO CUERPO"});
+    EXPECT_GT(Arriba(p, "RichCuerpo2"), Items(p, "RichArticulo", ItemKind::Text).back()->rect.top());
+    EXPECT_GT(Arriba(p, "RichPie"), Arriba(p, "RichCuerpo2"));
     EXPECT_EQ(engine().CdsCompe->FieldByName("NRO_ARTI").AsInteger(), 6);
 
     // With an article current, its considering text prints once, after the header.
@@ -87,6 +88,10 @@ TEST_F(PaginasResoluciones, Comp2PrintsOneConsideringTextPerArticleAndTheFooterB
     Articulos(3);
 
     const report::PreparedPage& p = Preparar(set().frxRptComp2).pages.at(0);
+    // The second body and the footer follow the last article.
+    EXPECT_EQ(Texts(p, "RichCuerpo2"), QStringList{"SEGUNDO CUERPO"});
+    EXPECT_GT(Arriba(p, "RichCuerpo2"), Items(p, "RichArticulo", ItemKind::Text).back()->rect.top());
+    EXPECT_GT(Arriba(p, "RichPie"), Arriba(p, "RichCuerpo2"));
     EXPECT_EQ(Texts(p, "RichConsidera"), (QStringList{"CONSIDERANDO 1", "CONSIDERANDO 2", "CONSIDERANDO 3"}));
     EXPECT_TRUE(Texts(p, "RichCuerpo").isEmpty());
     EXPECT_LT(Arriba(p, "RichPieInicio"), Arriba(p, "RichEncabezado"));
@@ -95,6 +100,20 @@ TEST_F(PaginasResoluciones, Comp2PrintsOneConsideringTextPerArticleAndTheFooterB
     const auto considera = Items(p, "RichConsidera", ItemKind::Text);
     EXPECT_LT(Arriba(p, "MemConsidera") - considera.back()->rect.bottom(), 3.5);
     EXPECT_EQ(Texts(p, "MemArticulo").size(), 7);
+
+    // An empty second body takes no room: the footer moves up by the 5 mm the
+    // second body's object takes.
+    auto pieTrasArticulos = [](const report::PreparedPage& page) {
+        return Arriba(page, "RichPie") - Items(page, "RichArticulo", ItemKind::Text).back()->rect.bottom();
+    };
+    const double conCuerpo2 = pieTrasArticulos(p);
+    PDataSet& d = *engine().CdsDocPlan;
+    d.Edit();
+    d.FieldByName("TEX_DOC2").SetAsString(QString());
+    d.Post();
+    const report::PreparedPage& q = Preparar(set().frxRptComp2).pages.at(0);
+    EXPECT_TRUE(Texts(q, "RichCuerpo2").isEmpty());
+    EXPECT_LT(pieTrasArticulos(q), conCuerpo2 - 4.0);
 }
 
 TEST_F(PaginasResoluciones, CompensatoryContinuationPagesNameThePageAndLeaveTheUnsetHeadingEmpty) {

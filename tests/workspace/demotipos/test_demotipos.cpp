@@ -142,4 +142,30 @@ TEST_F(DemoTipos, EnjoymentAuthorisationCitesTheRecognitionAndTheEnjoymentGrante
     EXPECT_FALSE(todo.contains(U("<<"))) << "a tag left unfilled";
 }
 
+TEST_F(DemoTipos, CompensatoryTimeClosesWithTheSecondBodyAfterTheArticles) {
+    const struct {
+        int opcion;
+        const char* documento;
+        const char* considera;  // the report's own considering paragraph
+    } casos[] = {{1, "2", "Decreto 1268"}, {2, "3", "formatos de control de horas extras"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.opcion);
+        const report::PreparedPages& pages = Correr(c.opcion, c.documento, "1701", [](TFrmNmVexla& w) {
+            w.DBQbe1->Ejecutar({{"COD_EMPL", ">", "0", {}}});
+        });
+        const QString todo = pages.Text().simplified();
+        qsizetype desde = 0;
+        for (const QString& parte :
+             {U("CONSIDERANDO:"), U(c.considera), U("RESUELVE:"), U("Articulo 1°"), U("Reconocer a ADRIANA DUQUE GALLEGO"),
+              U("Comunicar de la presente resolución"), U("rige a partir de la fecha de su expedición"),
+              U("COMUNÍQUESE Y CÚMPLASE")}) {
+            const qsizetype en = todo.indexOf(parte, desde);
+            EXPECT_GE(en, 0) << qPrintable(parte) << " missing or out of order in:\n" << qPrintable(todo);
+            if (en >= 0)
+                desde = en;
+        }
+        EXPECT_FALSE(todo.contains(U("<<"))) << "a tag left unfilled";
+    }
+}
+
 } // namespace
