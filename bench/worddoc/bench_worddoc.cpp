@@ -110,28 +110,17 @@ int main(int argc, char** argv) {
     Soffice lo(tmp.path(), QStringLiteral("docx"));
     const bool conLo = lo.Disponible() && rtfEscrito && lo.Preparar(rtf);
 
-    std::vector<double> propio, preparar, exportar, libre;
+    std::vector<double> preparar, exportar;
     long pico = 0;
-    for (int i = 0; i < corridas; ++i) {
-        QByteArray salida;
-        const double ms = ProcesoMs(EstePrograma(), hijo, &salida);
-        const QList<QByteArray> partes = salida.trimmed().split(' ');
-        if (ms < 0 || partes.size() < 3) {
-            std::fprintf(stderr, "bench_worddoc: the child run failed\n");
-            return 1;
-        }
-        propio.push_back(ms);
+    const znbench::Pares pares = znbench::CorrerPares(hijo, 3, corridas, conLo ? &lo : nullptr, rtf);
+    if (!pares.ok)
+        return 1;
+    const std::vector<double>& propio = pares.propio;
+    const std::vector<double>& libre = pares.libre;
+    for (const QList<QByteArray>& partes : pares.salidas) {
         preparar.push_back(partes[0].toDouble());
         exportar.push_back(partes[1].toDouble());
         pico = std::max(pico, partes[2].toLong());
-        if (conLo) {
-            const double l = lo.ConvertirMs({rtf});
-            if (l < 0) {
-                std::printf("soffice failed to convert the RTF file\n");
-                return 1;
-            }
-            libre.push_back(l);
-        }
     }
     const QString docx = QDir(raiz).filePath(kSalida);
     if (argc > 3) {
