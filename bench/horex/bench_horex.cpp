@@ -33,6 +33,7 @@
 #include <memory>
 
 #include "../support/benchsupport.h"
+#include "../support/espacio.h"
 #include "DNmVexla.h"
 #include "DReporte.h"
 #include "UINFOP50.h"
@@ -193,17 +194,7 @@ Medida Correr(const db::ConnectionProfile& perfil, int contratos) {
     }
     QTemporaryDir almacen;
     std::unique_ptr<appsrv::IAppServer> server = appsrv::CreateLocalServer(conn, almacen.path());
-    SetSessionAppServer(server.get());
-    ApplicationTag() = 1;
-    gStCodiEmpr = QStringLiteral("1");
-    gStCodiUsua = QStringLiteral("ADMIN");
-    gBoVesk = false;
-
-    DtmNmVexla = new TDtmNmVexla();
-    DtmReporte = new TDtmReporte();
-    FrmNmVexla = new TFrmNmVexla();
-    DtmNmVexla->ConectarServidor(&FrmNmVexla->DCOMCnction);
-    TFrmNmVexla& w = *FrmNmVexla;
+    TFrmNmVexla& w = znbench::AbrirEspacio(*server, false);
 
     w.CmbOpcRepo->setCurrentIndex(0);
     w.CmbOpcRepoClick(w.CmbOpcRepo);
@@ -247,13 +238,7 @@ Medida Correr(const db::ConnectionProfile& perfil, int contratos) {
     if (DtmNmVexla->CdsDocPlan->RecordCount() != documentos + 1)
         throw rtl::Exception(QStringLiteral("no document row was posted"));
 
-    delete FrmNmVexla;
-    FrmNmVexla = nullptr;
-    delete DtmReporte;
-    DtmReporte = nullptr;
-    delete DtmNmVexla;
-    DtmNmVexla = nullptr;
-    SetSessionAppServer(nullptr);
+    znbench::CerrarEspacio();
     return m;
 }
 

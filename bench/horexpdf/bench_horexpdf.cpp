@@ -82,31 +82,20 @@ int main(int argc, char** argv) {
     znbench::Soffice lo(tmp.path());
     const bool conLo = lo.Disponible() && rtfEscrito && lo.Preparar(rtf);
 
-    std::vector<double> propio, preparar, escribir, libre;
+    std::vector<double> preparar, escribir;
     long pico = 0;
     int paginas = 0, marcos = 0;
-    for (int i = 0; i < corridas; ++i) {
-        QByteArray salida;
-        const double ms = znbench::ProcesoMs(znbench::EstePrograma(), hijo, &salida);
-        const QList<QByteArray> partes = salida.trimmed().split(' ');
-        if (ms < 0 || partes.size() < 5) {
-            std::fprintf(stderr, "bench_horexpdf: the child run failed\n");
-            return 1;
-        }
-        propio.push_back(ms);
+    const znbench::Pares pares = znbench::CorrerPares(hijo, 5, corridas, conLo ? &lo : nullptr, rtf);
+    if (!pares.ok)
+        return 1;
+    const std::vector<double>& propio = pares.propio;
+    const std::vector<double>& libre = pares.libre;
+    for (const QList<QByteArray>& partes : pares.salidas) {
         preparar.push_back(partes[0].toDouble());
         escribir.push_back(partes[1].toDouble());
         pico = std::max(pico, partes[2].toLong());
         paginas = partes[3].toInt();
         marcos = partes[4].toInt();
-        if (conLo) {
-            const double l = lo.ConvertirMs({rtf});
-            if (l < 0) {
-                std::printf("soffice failed to convert the RTF file\n");
-                return 1;
-            }
-            libre.push_back(l);
-        }
     }
     if (argc > 3) {
         QFile::remove(QString::fromLocal8Bit(argv[3]));

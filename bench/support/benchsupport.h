@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 #include <sys/resource.h>
 
@@ -142,5 +143,41 @@ inline double SofficeMs(const QByteArray& rtf, const QString& workDir, int runs,
 // its program path, and the first argument that tells a child it is one.
 inline QString EstePrograma() { return QCoreApplication::applicationFilePath(); }
 constexpr const char* kHijo = "--hijo";
+
+// `runs` pairs of whole processes: this program's child with `args`, whose
+// standard output holds at least `campos` numbers split at blanks, then soffice
+// converting `rtf` when `lo` is given. On a failure `ok` is false and the
+// reason is on standard output or standard error.
+struct Pares {
+    bool ok = true;
+    std::vector<double> propio, libre;
+    std::vector<QList<QByteArray>> salidas;
+};
+inline Pares CorrerPares(const QStringList& args, int campos, int runs, const Soffice* lo, const QString& rtf)
+{
+    Pares p;
+    for (int i = 0; i < runs; ++i) {
+        QByteArray salida;
+        const double ms = ProcesoMs(EstePrograma(), args, &salida);
+        const QList<QByteArray> partes = salida.trimmed().split(' ');
+        if (ms < 0 || partes.size() < campos) {
+            std::fprintf(stderr, "%s: the child run failed\n", qPrintable(QCoreApplication::applicationName()));
+            p.ok = false;
+            return p;
+        }
+        p.propio.push_back(ms);
+        p.salidas.push_back(partes);
+        if (lo) {
+            const double l = lo->ConvertirMs({rtf});
+            if (l < 0) {
+                std::printf("soffice failed to convert the RTF file\n");
+                p.ok = false;
+                return p;
+            }
+            p.libre.push_back(l);
+        }
+    }
+    return p;
+}
 
 } // namespace znbench

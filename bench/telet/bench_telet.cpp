@@ -35,6 +35,7 @@
 #include "rtl/sysutils.h"
 #include "ui/scripteddialogs.h"
 #include "../support/benchsupport.h"
+#include "../support/espacio.h"
 #include "../support/esquemapostgres.h"
 #include "../support/sqlbench.h"
 
@@ -107,17 +108,7 @@ struct Medida {
 // One run through the window, from "&Procesar" to the posted document row.
 Medida Correr(db::Connection& conn, int contratos, const QString& almacen) {
     std::unique_ptr<appsrv::IAppServer> server = appsrv::CreateLocalServer(conn, almacen);
-    SetSessionAppServer(server.get());
-    ApplicationTag() = 1;
-    gStCodiEmpr = QStringLiteral("1");
-    gStCodiUsua = QStringLiteral("ADMIN");
-    gBoVesk = false;
-
-    DtmNmVexla = new TDtmNmVexla();
-    DtmReporte = new TDtmReporte();
-    FrmNmVexla = new TFrmNmVexla();
-    DtmNmVexla->ConectarServidor(&FrmNmVexla->DCOMCnction);
-    TFrmNmVexla& w = *FrmNmVexla;
+    TFrmNmVexla& w = znbench::AbrirEspacio(*server, false);
 
     w.CmbOpcRepo->setCurrentIndex(kOpcionTeletrabajo);
     w.CmbOpcRepoClick(w.CmbOpcRepo);
@@ -153,13 +144,7 @@ Medida Correr(db::Connection& conn, int contratos, const QString& almacen) {
     if (DtmNmVexla->CdsDocPlan->RecordCount() != documentos + 1)
         throw rtl::Exception(QStringLiteral("no document row was posted"));
 
-    delete FrmNmVexla;
-    FrmNmVexla = nullptr;
-    delete DtmReporte;
-    DtmReporte = nullptr;
-    delete DtmNmVexla;
-    DtmNmVexla = nullptr;
-    SetSessionAppServer(nullptr);
+    znbench::CerrarEspacio();
     return m;
 }
 

@@ -128,3 +128,68 @@ TEST_F(WordExport, BadTemplatesFailInTheSystemsWordsAndLeaveNoFile)
               QStringList({"Formato_Posesion.dot", "Formato_Resolucion.dot", "Plantillas.rtf"}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
+
+TEST_F(WordExport, AFileThatCannotBeWrittenFailsInTheSystemsWordsAndLeavesNoHalfFile)
+{
+    // The work folder but the pieces, which stay by design.
+    const auto listado = [this] {
+        QStringList l = QDir(wrk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        l.removeIf([this](const QString& f) { return f.startsWith("Plantillas") && QFileInfo(wrk + f).isFile(); });
+        return l;
+    };
+    Documento(QString(), Rtf("CUERPO"), Rtf("SEGUNDO cuerpo"), QString());
+    Horas(3);
+    const struct {
+        const char* ocupado;  // the file name a folder holds
+        bool salidaPrevia;    // a good output of an earlier run is there
+    } casos[] = {
+        {"ResHorasExtras.docx", false},
+        // A later piece: the earlier output stays whole.
+        {"Plantillas2.rtf", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ocupado);
+        QFile::remove(wrk + "ResHorasExtras.docx");
+        QByteArray previa;
+        if (c.salidaPrevia) {
+            ASSERT_EQ(Exportar(0), QString());
+            previa = Pieza("ResHorasExtras.docx");
+            ASSERT_FALSE(previa.isEmpty());
+        }
+        QFile::remove(wrk + c.ocupado);
+        ASSERT_TRUE(QDir(wrk).mkpath(QString(c.ocupado) + "/dentro"));
+        const QStringList antes = listado();
+        dialogs.clear();
+        abiertos.clear();
+
+        EXPECT_EQ(Exportar(0), "Error Generando el Archivo en Word");
+        EXPECT_EQ(listado(), antes);
+        EXPECT_TRUE(QFileInfo(wrk + c.ocupado + "/dentro").isDir());
+        EXPECT_EQ(Pieza("ResHorasExtras.docx"), previa);
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+        EXPECT_TRUE(abiertos.isEmpty());
+
+        // The name free again, the next export works.
+        ASSERT_TRUE(QDir(wrk + c.ocupado).removeRecursively());
+        EXPECT_EQ(Exportar(0), QString());
+        EXPECT_EQ(Bloques(*Leer("ResHorasExtras.docx")).mid(0, 3), QStringList({"[tabla 4x8]", "", "SEGUNDO cuerpo"}));
+    }
+}
+
+TEST_F(WordExport, BrokenRtfInAPieceGivesWhatCanBeRead)
+{
+    // Groups left open, a stray closing brace with text after it, a bad hex
+    // escape, an unknown control word and a text cut inside a control word.
+    Documento("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ENCABEZADO {\\b abierto\\par sigue",
+              "{\\rtf1 CUERPO uno\\par CUERPO dos}} sobra", "{\\rtf1 SEGUNDO \\'zz mal \\palabrarara7 fin}",
+              "{\\rtf1 PIE final\\pa");
+    ASSERT_EQ(Exportar(3), QString());
+    const QStringList bloques = Bloques(*Leer("ResPosesion.doc"));
+    // The text after the document's closing brace is not the document's; the
+    // letters of a bad escape stay, an unknown word goes.
+    const QStringList inicio{"ENCABEZADO abierto", "sigue", "CUERPO uno", "", "", "SEGUNDO zz mal fin", "PIE final"};
+    ASSERT_GE(bloques.size(), inicio.size());
+    EXPECT_EQ(bloques.mid(0, inicio.size()), inicio);
+    // The header's text read back from its broken piece fills the bookmark.
+    EXPECT_TRUE(bloques.mid(inicio.size()).join('|').contains("ENCABEZADO abierto|sigue")) << bloques.join('|').toStdString();
+}
