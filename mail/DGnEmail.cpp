@@ -73,13 +73,18 @@ void Borrar(QByteArray& s)
 }
 
 // A library of the suite, loaded only from an absolute path and only when it
-// speaks our version of the calls.
+// speaks our version of the calls. It is located at every use, so that a
+// library kept loaded is given up when the configured one is another file.
 struct Libreria {
     QLibrary lib;
-    bool encontrada = false;
+    QString ruta;            // the file loaded
+    bool encontrada = false; // the file is there
+    QString motivo;          // why a file that is there did not load
 
     bool Cargar(const QString& logical)
     {
+        encontrada = false;
+        motivo.clear();
         QString path;
         try {
             path = UbicarArchivoSistema(logical);
@@ -87,14 +92,24 @@ struct Libreria {
             return false;
         }
         encontrada = true;
+        if (lib.isLoaded() && path == ruta)
+            return true;
+        ruta.clear();
         lib.setFileName(path);
-        if (!lib.load())
+        if (!lib.load()) {
+            motivo = lib.errorString();
             return false;
+        }
         auto version = reinterpret_cast<ZnMailPluginVersionFn>(lib.resolve("ZnMailPluginVersion"));
         if (!version || version() != ZN_MAIL_PLUGIN_VERSION) {
+            motivo = version ? QStringLiteral("responde la versión %1 de las llamadas, no la %2")
+                                   .arg(version())
+                                   .arg(ZN_MAIL_PLUGIN_VERSION)
+                             : QStringLiteral("no dice la versión de sus llamadas");
             lib.unload();
             return false;
         }
+        ruta = path;
         return true;
     }
     template <typename F>
@@ -214,7 +229,7 @@ bool TDtmGnEmail::ConsultarCuentaCorreo(const QString& pStUsuario, TCuenta& c)
     if (almacenada.trimmed().startsWith(QLatin1Char('`'))) {
         try {
             static Libreria funciones; // stays loaded once found
-            if (!funciones.lib.isLoaded() && !funciones.Cargar(U(kLibFunciones)))
+            if (!funciones.Cargar(U(kLibFunciones)))
                 throw rtl::Exception(U("No fue posible encontrar la librería de funciones generales de Zorvan HCM."));
             auto desempaquetar = funciones.Funcion<FstGn_DesempaquetarFn>("FstGn_Desempaquetar");
             auto descifrar = funciones.Funcion<FStGn_DesencriptaClaveFn>("FStGn_DesencriptaClave");
@@ -487,7 +502,7 @@ void TDtmGnEmail::EnvMailSrv(const QString& pStUsuario, const QString& pStAsunto
                 // A library that is there but does not load must not pass for a sent mail.
                 if (ws.encontrada)
                     throw rtl::Exception(QStringLiteral("No se pudo cargar la librería '") + U(kLibWeb)
-                                         + QStringLiteral("': ") + ws.lib.errorString());
+                                         + QStringLiteral("': ") + ws.motivo);
                 UbicarArchivoSistema(U(kLibWeb)); // raises its "not found"
             }
             auto enviar = ws.Funcion<EnviarCorreoWSFn>("EnviarCorreoWS");

@@ -219,6 +219,29 @@ TEST_P(EmailTest, ReusesTheConnectionAndRetriesRefusalsWithoutTracingAuth)
     EXPECT_EQ(smtp.Connections(), 4);
 }
 
+TEST_P(EmailTest, SessionDroppedByTheServerIsOpenedAgainBeforeTheNextMail)
+{
+    TestSmtpServer smtp;
+    TestSmtpServer::Options o{"starttls", "localhost", "gh@inst.gov.co", "clave", 0};
+    o.dropAfter = 2;
+    ASSERT_TRUE(smtp.Start(o, zntest::SuiteCertificates()));
+    Servidor(smtp);
+    os::RecordingSleeper sleeper;
+    os::ScopedSleeper scoped(sleeper);
+    // Two mails on the first session, which the server then closes: the
+    // check before the third finds it gone and connects anew, no refusal
+    // waited for.
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Send(), QString());
+        EXPECT_EQ(smtp.MailCount(), n);
+        EXPECT_EQ(smtp.Connections(), n <= 2 ? 1 : 2);
+    }
+    EXPECT_TRUE(sleeper.Waits().empty());
+    EXPECT_TRUE(smtp.Mail(3)["tls"].toBool());
+    EXPECT_EQ(smtp.Mail(3)["auth_user"].toString(), "gh@inst.gov.co");
+}
+
 TEST_P(EmailTest, FiveRefusalsFailWithTheServersWordsAndTheCountIsShared)
 {
     TestSmtpServer smtp;
@@ -386,6 +409,7 @@ TEST_P(EmailTest, RoadsTriedInOrder)
         const char* wsError; // what the web service answers
         QString expected;
         const char* road;    // "oauth", "web", "smtp" or "" (none took it)
+        bool whole = true;   // expected is the whole message, else how it begins
     } cases[] = {
         {"completas", "0", true, "", QString(), "oauth"},
         {"completas", "1", true, "", "sin token", ""},
@@ -395,6 +419,17 @@ TEST_P(EmailTest, RoadsTriedInOrder)
         {"sinsendmail", "0", false, "", QString(), "smtp"},
         {"sinsendmail", "0", true, "", web + "No se encuentra el archivo 'ZWSCorreo.dll'", ""},
         {"", "0", false, "", QString(), "smtp"},
+        // A web-service library that is there but does not load, or lacks its
+        // call, fails the road; without a GN_WEBSE row it is never looked at.
+        {"nocargable", "0", true, "", web + QString::fromUtf8("No se pudo cargar la librería 'ZWSCorreo.dll': "), "",
+         false},
+        {"nocargable", "0", false, "", QString(), "smtp"},
+        {"otraversion", "0", true, "",
+         web + QString::fromUtf8("No se pudo cargar la librería 'ZWSCorreo.dll': responde la versión 2 de las "
+                                 "llamadas, no la 1"),
+         ""},
+        {"incompletas", "0", true, "",
+         web + QString::fromUtf8("La librería 'ZWSCorreo.dll' no tiene la función EnviarCorreoWS."), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " " + c.oauth + (c.webRow ? " web" : ""));
@@ -407,7 +442,11 @@ TEST_P(EmailTest, RoadsTriedInOrder)
             Exec("INSERT INTO GN_WEBSE (COD_EMPR, TIP_SERV, WES_URLU, WES_SERV, WES_PEUR) VALUES "
                  "(1, 'e', ' https://ws.inst.gov.co/correo ', 'Correo', 'pe')");
         const int before = smtp.MailCount();
-        EXPECT_EQ(Send(), c.expected);
+        const QString error = Send();
+        if (c.whole)
+            EXPECT_EQ(error, c.expected);
+        else
+            EXPECT_TRUE(error.startsWith(c.expected) && error.size() > c.expected.size()) << error.toStdString();
         const QString got = roads();
         const std::string road = c.road;
         EXPECT_EQ(smtp.MailCount() - before, road == "smtp" ? 1 : 0);
@@ -433,12 +472,34 @@ TEST_P(EmailTest, RoadsTriedInOrder)
     Ini({"CAFILE=" + zntest::SuiteCertificates()->Path("ca.pem"), "LIBRERIAS=."});
     EXPECT_THROW(UbicarArchivoSistema("ZGnOauth.dll"), rtl::Exception);
 
-    // A marked password is unpacked, its first character dropped, the rest deciphered.
-    Ini({QString("LIBRERIAS=") + ZN_STANDINS + "/completas"});
+    // A marked password is unpacked, its first character dropped, the rest
+    // deciphered; with either function missing the stored value is the
+    // password. The library kept loaded is given up for another folder's.
     Exec("UPDATE GN_USUAR SET PAS_MBOX = '`fwbmd' WHERE COD_USUA = 'MARCADA'");
-    TDtmGnEmail::TCuenta cuenta;
-    EXPECT_TRUE(mail->ConsultarCuentaCorreo("marcada", cuenta));
-    EXPECT_EQ(cuenta.PasMbox, "clave");
+    const QString sinFunciones = QString::fromUtf8("No fue posible validar la información de correo del usuario: No "
+                                                   "fue posible encontrar la librería de funciones generales de "
+                                                   "Zorvan HCM.");
+    struct Clave {
+        const char* folder;
+        QString expected; // the password, or the failure
+    } claves[] = {
+        {"completas", "clave"},
+        {"incompletas", "`fwbmd"},
+        {"sindesempaquetar", "`fwbmd"},
+        {"otraversion", sinFunciones},
+        {"nocargable", sinFunciones},
+    };
+    for (const Clave& c : claves) {
+        SCOPED_TRACE(c.folder);
+        Ini({QString("LIBRERIAS=") + ZN_STANDINS + "/" + c.folder});
+        TDtmGnEmail::TCuenta cuenta;
+        try {
+            EXPECT_TRUE(mail->ConsultarCuentaCorreo("marcada", cuenta));
+            EXPECT_EQ(cuenta.PasMbox, c.expected);
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.message(), c.expected);
+        }
+    }
     for (const char* v : {"ZN_STANDIN_LOG", "ZN_STANDIN_OAUTH", "ZN_STANDIN_WS_ERROR"})
         qunsetenv(v);
 }

@@ -4,6 +4,9 @@
 // ZN_STANDIN_LOG and fails with ZN_STANDIN_WS_ERROR when set. The general
 // functions undo a reversible encoding of the tests' own: unpacking keeps the
 // marker and reverses the rest; deciphering moves each letter one back.
+// ZN_STANDIN_VERSION makes a library answer another version of the calls;
+// ZN_STANDIN_SIN_DESEMPAQUETAR and ZN_STANDIN_SIN_DESCIFRAR leave one of the
+// general functions out.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,9 +55,12 @@ std::u16string From8(const char* s)
 
 extern "C" {
 
-__attribute__((visibility("default"))) int ZnMailPluginVersion() { return ZN_MAIL_PLUGIN_VERSION; }
+#ifndef ZN_STANDIN_VERSION
+#define ZN_STANDIN_VERSION ZN_MAIL_PLUGIN_VERSION
+#endif
+__attribute__((visibility("default"))) int ZnMailPluginVersion() { return ZN_STANDIN_VERSION; }
 
-#ifdef ZN_STANDIN_FUNCIONES
+#if defined(ZN_STANDIN_FUNCIONES) && !defined(ZN_STANDIN_SIN_DESEMPAQUETAR)
 __attribute__((visibility("default"))) int FstGn_Desempaquetar(const char* packed, char* out, int capacity)
 {
     std::string s(packed);
@@ -65,6 +71,8 @@ __attribute__((visibility("default"))) int FstGn_Desempaquetar(const char* packe
     Copy8("`" + std::string(s.rbegin(), s.rend() - 1), out, capacity);
     return 0;
 }
+#endif
+#if defined(ZN_STANDIN_FUNCIONES) && !defined(ZN_STANDIN_SIN_DESCIFRAR)
 __attribute__((visibility("default"))) int FStGn_DesencriptaClave(const char* enciphered, char* out, int capacity)
 {
     std::string s(enciphered);

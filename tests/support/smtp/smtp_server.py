@@ -2,14 +2,17 @@
 """A loopback SMTP server for the tests (aiosmtpd).
 
     smtp_server.py --out DIR [--mode plain|starttls|implicit] [--cert F --key F]
-                   [--user U --password P] [--refuse N]
+                   [--user U --password P] [--refuse N] [--drop-after N]
 
 Prints "PORT <n>" once it listens, then serves until its standard input closes.
 Every accepted mail is kept as DIR/<n>.eml with DIR/<n>.json: the envelope, the
 authenticated user and what Python's email package reads in the message. With
---refuse N the first N mails are answered 451. DIR/connections counts sessions.
+--refuse N the first N mails are answered 451; with --drop-after N the server
+closes a session once it has accepted N mails on it, without a word, as a
+server does that times out idle clients. DIR/connections counts sessions.
 """
 import argparse
+import asyncio
 import json
 import socket
 import os
@@ -57,9 +60,10 @@ def summary(raw):
 
 
 class Handler:
-    def __init__(self, out, refuse):
+    def __init__(self, out, refuse, drop_after):
         self.out = out
         self.refuse = refuse
+        self.drop_after = drop_after
         self.count = 0
         self.lock = threading.Lock()
 
@@ -82,6 +86,10 @@ class Handler:
         }
         with open(os.path.join(self.out, f"{n}.json"), "w", encoding="utf-8") as f:
             json.dump(info, f, ensure_ascii=False)
+        session.accepted = getattr(session, "accepted", 0) + 1
+        if self.drop_after > 0 and session.accepted >= self.drop_after:
+            # Runs once the answer below is written; closing sends it first.
+            asyncio.get_running_loop().call_soon(server.transport.close)
         return "250 2.0.0 OK"
 
 
@@ -113,6 +121,7 @@ def main():
     ap.add_argument("--user")
     ap.add_argument("--password")
     ap.add_argument("--refuse", type=int, default=0)
+    ap.add_argument("--drop-after", type=int, default=0)
     a = ap.parse_args()
     CountingSMTP.counter_file = os.path.join(a.out, "connections")
 
@@ -136,12 +145,12 @@ def main():
                       auth_require_tls=False)
     if a.mode == "starttls":
         kwargs.update(tls_context=ctx, require_starttls=True)
-        ctrl = CountingController(Handler(a.out, a.refuse), hostname="127.0.0.1", port=port, **kwargs)
+        ctrl = CountingController(Handler(a.out, a.refuse, a.drop_after), hostname="127.0.0.1", port=port, **kwargs)
     elif a.mode == "implicit":
-        ctrl = CountingController(Handler(a.out, a.refuse), hostname="127.0.0.1", port=port,
+        ctrl = CountingController(Handler(a.out, a.refuse, a.drop_after), hostname="127.0.0.1", port=port,
                                   ssl_context=ctx, **kwargs)
     else:
-        ctrl = CountingController(Handler(a.out, a.refuse), hostname="127.0.0.1", port=port, **kwargs)
+        ctrl = CountingController(Handler(a.out, a.refuse, a.drop_after), hostname="127.0.0.1", port=port, **kwargs)
     ctrl.start()
     # The controller's own probe of the new socket is no session of a test.
     with open(CountingSMTP.counter_file, "w") as f:

@@ -71,7 +71,8 @@ public:
         QString cert;           // stem in the certificates' folder ("localhost")
         QString user;
         QString password;
-        int refuse = 0;
+        int refuse = 0;    // the first mails answered 451
+        int dropAfter = 0; // a session closed by the server after this many mails
     };
 
     ~TestSmtpServer() { Stop(); }
@@ -94,6 +95,8 @@ public:
             args << "--user" << o.user << "--password" << o.password;
         if (o.refuse > 0)
             args << "--refuse" << QString::number(o.refuse);
+        if (o.dropAfter > 0)
+            args << "--drop-after" << QString::number(o.dropAfter);
         m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_proc.start("/usr/bin/python3", args);
         if (!m_proc.waitForStarted(10000))
