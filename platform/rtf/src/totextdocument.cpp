@@ -166,11 +166,14 @@ private:
     }
 
     // Tab stops count from the paragraph's left edge in RTF, from where each
-    // line starts in QTextDocument: they are placed for the first line, where
-    // the templates' tabs are. A hanging indent is a stop of its own
-    // ("1.<tab>text" lines up the text at the indent), and past the last stop
-    // the default stops go on from the paragraph's edge, not from the line's.
-    void SetTabs(QTextBlockFormat& bf, const ParaFormat& f, double lineStart, bool hasTab) const
+    // line starts in QTextDocument, and a block has one list of stops for all
+    // its lines. Under a first-line indent the first line starts elsewhere than
+    // the others: the block gets the stops as the first line counts them, and
+    // keeps those of the later lines for PlaceTabStops. A hanging indent is a
+    // stop of its own ("1.<tab>text" lines up the text at the indent), and past
+    // the last stop the default stops go on from the paragraph's edge, not
+    // from the line's.
+    void SetTabs(QTextBlockFormat& bf, const ParaFormat& f, double left, bool hasTab) const
     {
         if (!hasTab)
             return;
@@ -190,6 +193,22 @@ private:
             stop.position = k * step;
             stops.push_back(stop);
         }
+        const double indent = ToUnits(f.firstIndent);
+        const QVariant leaders = TabsFrom(bf, stops, left + indent);
+        if (leaders.isValid())
+            bf.setProperty(kTabLeadersProperty, leaders);
+        if (indent == 0)
+            return;
+        QTextBlockFormat later;
+        const QVariant laterLeaders = TabsFrom(later, stops, left);
+        QVariantList alternate{later.property(QTextFormat::TabPositions), laterLeaders};
+        bf.setProperty(kAlternateTabsProperty, alternate);
+    }
+
+    // The stops as a line starting at lineStart (layout units) counts them,
+    // set on bf; the leaders of the stops set, or nothing when none has one.
+    static QVariant TabsFrom(QTextBlockFormat& bf, const std::vector<TabStop>& stops, double lineStart)
+    {
         QList<QTextOption::Tab> tabs;
         QList<int> leaders;
         bool anyLeader = false;
@@ -219,8 +238,7 @@ private:
             anyLeader = anyLeader || t.leader != TabLeader::None;
         }
         bf.setTabPositions(tabs);
-        if (anyLeader)
-            bf.setProperty(kTabLeadersProperty, QVariant::fromValue(leaders));
+        return anyLeader ? QVariant::fromValue(leaders) : QVariant();
     }
 
     QTextBlockFormat BlockFormatOf(const ParaFormat& f, bool listItem, double pitch, bool hasTab) const
@@ -251,7 +269,7 @@ private:
             else
                 bf.setLineHeight(ToUnits(std::abs(f.lineSpacing)), QTextBlockFormat::MinimumHeight);
         }
-        SetTabs(bf, f, left + ToUnits(f.firstIndent), hasTab);
+        SetTabs(bf, f, left, hasTab);
         if (f.pageBreakBefore)
             bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         return bf;
@@ -600,7 +618,123 @@ void RowHeightsOf(QTextDocument* doc, QTextFrame* frame)
     }
 }
 
+bool HasTab(const QString& text, const QTextLine& line)
+{
+    return text.mid(line.textStart(), line.textLength()).contains(u'\t');
+}
+
+struct Stops {
+    QList<QTextOption::Tab> tabs;
+    QList<int> leaders; // empty: none has one
+    int LeaderAt(qsizetype i) const { return i < leaders.size() ? leaders[i] : 0; }
+};
+
+Stops StopsOf(const QVariant& tabs, const QVariant& leaders)
+{
+    Stops s;
+    for (const QVariant& t : tabs.toList())
+        s.tabs << t.value<QTextOption::Tab>();
+    if (leaders.isValid())
+        s.leaders = leaders.value<QList<int>>();
+    return s;
+}
+
+// The stop a tab starting at x (from its line's start) goes to: the first one past it.
+const QTextOption::Tab* StopAfter(const QList<QTextOption::Tab>& tabs, double x)
+{
+    for (const QTextOption::Tab& t : tabs)
+        if (t.position > x + 0.01)
+            return &t;
+    return nullptr;
+}
+
+// Both lists in one, for a block whose first line and later lines hold tabs.
+Stops Merged(const Stops& a, const Stops& b)
+{
+    Stops m;
+    qsizetype i = 0, j = 0;
+    bool anyLeader = false;
+    while (i < a.tabs.size() || j < b.tabs.size()) {
+        const bool fromA = j >= b.tabs.size() || (i < a.tabs.size() && a.tabs[i].position <= b.tabs[j].position);
+        const QTextOption::Tab t = fromA ? a.tabs[i] : b.tabs[j];
+        const int leader = fromA ? a.LeaderAt(i++) : b.LeaderAt(j++);
+        if (!m.tabs.isEmpty() && std::abs(m.tabs.back().position - t.position) < 0.01)
+            continue;
+        m.tabs << t;
+        m.leaders << leader;
+        anyLeader = anyLeader || leader != 0;
+    }
+    if (!anyLeader)
+        m.leaders.clear();
+    return m;
+}
+
+void SetStops(const QTextBlock& b, const Stops& stops, const QVariant& alternate)
+{
+    QTextBlockFormat bf = b.blockFormat();
+    bf.setTabPositions(stops.tabs);
+    if (stops.leaders.isEmpty())
+        bf.clearProperty(kTabLeadersProperty);
+    else
+        bf.setProperty(kTabLeadersProperty, QVariant::fromValue(stops.leaders));
+    bf.setProperty(kAlternateTabsProperty, alternate);
+    QTextCursor(b).setBlockFormat(bf);
+}
+
+// Whether every tab of the laid-out block went to the stop its own line's
+// list gives it.
+bool TabsWhereTheySay(QTextDocument* doc, const QTextBlock& b, const Stops& first, const Stops& later)
+{
+    doc->documentLayout()->blockBoundingRect(b); // lays the block out again
+    const QTextLayout* layout = b.layout();
+    const QList<QTextOption::Tab> taken = b.blockFormat().tabPositions();
+    const QString text = b.text();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QList<QTextOption::Tab>& own = i == 0 ? first.tabs : later.tabs;
+        for (int p = line.textStart(); p < line.textStart() + line.textLength(); ++p) {
+            if (text[p] != u'\t')
+                continue;
+            const double x = line.cursorToX(p) - line.x();
+            const QTextOption::Tab* want = StopAfter(own, x);
+            const QTextOption::Tab* got = StopAfter(taken, x);
+            if (bool(want) != bool(got) || (want && !(*want == *got)))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+void PlaceTabStops(QTextDocument* document)
+{
+    std::vector<QTextBlock> candidates;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        const QVariantList alternate = b.blockFormat().property(kAlternateTabsProperty).toList();
+        const QTextLayout* layout = b.layout();
+        if (alternate.size() != 2 || !layout || layout->lineCount() < 2)
+            continue;
+        const QString text = b.text();
+        for (int i = 1; i < layout->lineCount(); ++i)
+            if (HasTab(text, layout->lineAt(i))) {
+                candidates.push_back(b);
+                break;
+            }
+    }
+    for (const QTextBlock& b : candidates) {
+        const QTextBlockFormat bf = b.blockFormat();
+        const QVariant alternate = bf.property(kAlternateTabsProperty);
+        const Stops first = StopsOf(bf.property(QTextFormat::TabPositions), bf.property(kTabLeadersProperty));
+        const QVariantList laterList = alternate.toList();
+        const Stops later = StopsOf(laterList[0], laterList[1]);
+        // The later lines' stops alone where the first line has no tab, else
+        // both lists in one where no tab then goes to a stop of the other's.
+        SetStops(b, HasTab(b.text(), b.layout()->lineAt(0)) ? Merged(first, later) : later, QVariant());
+        if (!TabsWhereTheySay(document, b, first, later))
+            SetStops(b, first, alternate);
+    }
+}
 
 void ApplyRowHeights(QTextDocument* document)
 {

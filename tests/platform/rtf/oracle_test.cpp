@@ -66,6 +66,7 @@ struct Ours {
         doc.setDocumentMargin(0);
         rtf::LoadIntoTextDocument(rtf, &doc);
         doc.setTextWidth(9360 / 15.0);
+        rtf::PlaceTabStops(&doc);
     }
     // x of the word's start (or end) and the top of its line.
     std::pair<double, double> At(const QString& word, bool end = false)
@@ -116,7 +117,8 @@ TEST(RtfOracle, TabStopsAndLinePitchMatchTheWordProcessor)
     };
     // Tab-aligned text within a millimetre.
     const struct { const char* word; bool end; } aligned[] = {
-        {"Primero", false}, {"Derecha", true}, {"Cargo", false}, {"Cuarto", false}, {"Quinto", true}};
+        {"Primero", false}, {"Derecha", true}, {"Cargo", false}, {"Cuarto", false}, {"Quinto", true},
+        {"Septimo", false}, {"Octavo", false}, {"Noveno", false}}; // the last two on later lines
     for (const auto& a : aligned) {
         const Word w = theirs(a.word);
         EXPECT_NEAR(kMarginPt + ours.At(QString::fromUtf8(a.word), a.end).first, a.end ? w.x2 : w.x1, kMmPt) << a.word;

@@ -39,6 +39,7 @@ struct Laid {
         doc.setDocumentMargin(0);
         LoadIntoTextDocument(rtf, &doc);
         doc.setTextWidth(width);
+        PlaceTabStops(&doc);
         ApplyRowHeights(&doc);
     }
     // Where the character at `at` of the paragraph holding `text` starts, layout units.
@@ -100,6 +101,22 @@ TEST(RtfWordLayout, TabsAlignTextWhereTheStopsSay)
     EXPECT_NEAR(laid.XOf("Cargo"), 3000 / 15.0, 0.5);
     EXPECT_NEAR(laid.XOf("b\tc", 2), 1440 / 15.0, 0.5);   // default stops every \deftab
     EXPECT_NEAR(laid.XOf("d\te", 2), 2880 / 15.0, 0.5);   // from the paragraph's edge, not its indent
+
+    // Later lines of a paragraph with a first-line indent start elsewhere than
+    // its first line: their tabs still go to the stops the paragraph gives.
+    const char* const wrapped = "Las partes firman la presente en varios ejemplares de un mismo tenor y a un solo efecto"
+                                " en el lugar y fecha arriba indicados por";
+    Laid later(Rtf(QByteArray("\\pard\\li720\\fi-360\\tx2880 uno\\line dos\\tab Sexto\\par"
+                              "\\pard\\li720\\fi-360\\tx2880 a.\\tab Septimo\\line tres\\tab Octavo\\par"
+                              "\\pard\\li1440\\fi720\\tx1800\\tx7000 ") + wrapped + " y\\tab Noveno\\par"
+                   "\\pard\\li720\\fi-360\\tldot\\tx4000 b.\\tab uno\\line Nombre\\tab Decimo\\par"));
+    const struct { const char* word; double twips; } stops[] = {
+        {"Sexto", 2880}, {"Septimo", 720}, {"Octavo", 2880}, {"Noveno", 7000}, {"b.\tuno", 720}, {"Decimo", 4000}};
+    for (const auto& s : stops) {
+        const QString word = QString::fromUtf8(s.word);
+        const int at = word.startsWith("b.") ? 3 : 0;
+        EXPECT_NEAR(later.XOf(word, at), s.twips / 15.0, 0.5) << s.word;
+    }
 }
 
 TEST(RtfWordLayout, LinePitchOfTheMetricCompatibleFaces)

@@ -20,6 +20,9 @@ namespace rtf {
 // - on a block: the leader of each tab stop (QList<int> of TabLeader, in the
 //   order of the tab positions), and whether its line pitch came from the text;
 inline constexpr int kTabLeadersProperty = QTextFormat::UserProperty + 0x5201;
+// - on a block whose first line starts elsewhere than the others: the stops
+//   (and leaders) as the later lines count them, for PlaceTabStops;
+inline constexpr int kAlternateTabsProperty = QTextFormat::UserProperty + 0x5204;
 // - on a table cell: the row's height in layout units (negative: exact) and the
 //   cell's vertical alignment (CellAlign as an int), for ApplyRowHeights.
 inline constexpr int kRowHeightProperty = QTextFormat::UserProperty + 0x5202;
@@ -31,6 +34,14 @@ inline constexpr int kCellAlignProperty = QTextFormat::UserProperty + 0x5203;
 // stops, the document's default tab distance; table cells their merges,
 // shading, padding and vertical alignment.
 void ToTextDocument(const Document& document, QTextDocument* target);
+
+// A block has one list of tab stops, counted by Qt from where each line
+// starts; under a first-line indent the block holds the first line's. Blocks
+// whose tabs are all on later lines (wrapped, or after a line break) take the
+// later lines' stops instead, and blocks with tabs on both the stops of both
+// where each tab still finds its own line's stop. Call it once the document
+// has its text width, before ApplyRowHeights.
+void PlaceTabStops(QTextDocument* document);
 
 // Rows shorter than their \trrh height grow to it, the room going above or
 // below each cell's text by its vertical alignment. Call it once the document
