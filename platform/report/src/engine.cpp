@@ -92,8 +92,8 @@ QString HtmlOf(const QString& text)
 
 } // namespace
 
-Engine::Engine(Report& report, bool finalPass, int totalPages)
-    : m_report(report), m_t(report.m_template), m_finalPass(finalPass), m_totalPages(totalPages)
+Engine::Engine(Report& report, bool finalPass, int totalPages, detail::PlainTextMemo* memo)
+    : m_report(report), m_t(report.m_template), m_finalPass(finalPass), m_totalPages(totalPages), m_memo(memo)
 {
 }
 
@@ -322,7 +322,8 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
         source = plain;
         empty = plain.trimmed().isEmpty();
         if (!(empty && o.removeIfEmpty))
-            text = detail::LayoutPlainText(plain, o.font, o.hAlign, o.wordWrap, innerWidth, o.name);
+            text = m_memo ? m_memo->Layout(plain, o.font, o.hAlign, o.wordWrap, innerWidth, o.name)
+                          : detail::LayoutPlainText(plain, o.font, o.hAlign, o.wordWrap, innerWidth, o.name);
     } else {
         QTextDocument doc;
         detail::SetUpDocument(doc, o.font, o.hAlign, o.wordWrap, innerWidth);

@@ -15,9 +15,14 @@ namespace report {
 
 class Report;
 
+namespace detail {
+class PlainTextMemo;
+}
+
 class Engine : public detail::ExprContext {
 public:
-    Engine(Report& report, bool finalPass, int totalPages);
+    // memo, when given, keeps plain texts laid out for the passes that share it.
+    Engine(Report& report, bool finalPass, int totalPages, detail::PlainTextMemo* memo = nullptr);
     PreparedPages Run();
 
     int PageNo() const { return m_pageNo; }
@@ -84,6 +89,7 @@ private:
     std::map<QString, std::vector<detail::TextPart>> m_texts;
     std::map<QString, detail::NodePtr> m_exprs;
     std::map<QString, std::pair<QImage, QByteArray>> m_pictures;
+    detail::PlainTextMemo* m_memo;
 
     // The flow of the final pass, for the exports that lay the report out again.
     void RecordObject(const ReportObject& object, const std::vector<PageItem>& items, double contentHeight,
