@@ -60,7 +60,8 @@ private:
     void PlacePiece(Content content, bool mayMove);
     // Splits content at the height cut: what stays above it is returned, content keeps the rest.
     static std::vector<PageItem> Cut(Content& content, double cut);
-    void Emit(const std::vector<PageItem>& items, double top);
+    // Moves the items onto the current page: across by the left margin, down by top.
+    void Emit(std::vector<PageItem>&& items, double top);
     double SplitPoint(const Content& content, double room) const;
 
     void StartPage();
