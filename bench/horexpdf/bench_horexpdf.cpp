@@ -24,6 +24,7 @@
 #include "DNmVexla.h"
 #include "DReporte.h"
 #include "demodb/demodb.h"
+#include "os/heap.h"
 #include "os/paths.h"
 
 namespace {
@@ -60,6 +61,7 @@ int Hijo(int filas, const QString& pdf, const QString& raiz) {
 } // namespace
 
 int main(int argc, char** argv) {
+    os::KeepLargeBlocks();  // as the host does
     znbench::UsarEntornoSinPantalla(ZN_SOURCE_DIR);
     QApplication app(argc, argv);
     if (argc > 4 && qstrcmp(argv[1], znbench::kHijo) == 0)

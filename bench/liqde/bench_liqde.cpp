@@ -43,6 +43,7 @@
 #include "db/connection.h"
 #include "demodb/demodb.h"
 #include "esquemapostgres.h"
+#include "os/heap.h"
 #include "os/paths.h"
 #include "os/viewer.h"
 #include "parareport/RemoteFunctions.h"
@@ -229,6 +230,7 @@ int Hijo(const QString& base, const QString& carpeta, int contratos) {
 } // namespace
 
 int main(int argc, char** argv) {
+    os::KeepLargeBlocks();  // as the host does
     znbench::UsarEntornoSinPantalla(ZN_SOURCE_DIR);
     QApplication app(argc, argv);
     if (argc == 5 && QLatin1String(argv[1]) == QLatin1String(znbench::kHijo)) {

@@ -21,6 +21,7 @@
 #include "../support/resolucionhorex.h"
 #include "DReporte.h"
 #include "demodb/demodb.h"
+#include "os/heap.h"
 #include "os/paths.h"
 
 namespace {
@@ -56,6 +57,7 @@ int Hijo(int documentos, const QString& carpeta, const QString& raiz) {
 } // namespace
 
 int main(int argc, char** argv) {
+    os::KeepLargeBlocks();  // as the host does
     UsarEntornoSinPantalla(ZN_SOURCE_DIR);
     QApplication app(argc, argv);
     if (argc > 4 && qstrcmp(argv[1], kHijo) == 0)

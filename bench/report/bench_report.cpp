@@ -23,6 +23,7 @@
 #include "../support/benchsupport.h"
 #include "data/PClientDataSet.h"
 #include "report/report.h"
+#include "os/heap.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ int Child(int rows, const QString& pdf)
 
 int main(int argc, char** argv)
 {
+    os::KeepLargeBlocks();  // as the host does
     znbench::UsarEntornoSinPantalla(ZN_SOURCE_DIR);
     QApplication app(argc, argv);
     if (argc > 3 && qstrcmp(argv[1], znbench::kHijo) == 0)

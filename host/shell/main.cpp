@@ -28,6 +28,7 @@
 #include "appserver/localserver.h"
 #include "db/connection.h"
 #include "demodb/demodb.h"
+#include "os/heap.h"
 #include "os/paths.h"
 #include "parareport/RemoteFunctions.h"
 #include "parareport/Upararep.h"
@@ -117,6 +118,7 @@ QStringList LoadArguments(const HostProfile& p, const QString& password, const Q
 } // namespace
 
 int main(int argc, char** argv) {
+    os::KeepLargeBlocks();
     QString password;
     const bool passwordFromEnvironment = TakePasswordVariable(password);
 

@@ -92,8 +92,8 @@ QString HtmlOf(const QString& text)
 
 } // namespace
 
-Engine::Engine(Report& report, bool finalPass, int totalPages)
-    : m_report(report), m_t(report.m_template), m_finalPass(finalPass), m_totalPages(totalPages)
+Engine::Engine(Report& report, bool finalPass, int totalPages, detail::PlainTextMemo* memo)
+    : m_report(report), m_t(report.m_template), m_finalPass(finalPass), m_totalPages(totalPages), m_memo(memo)
 {
 }
 
@@ -322,7 +322,8 @@ void Engine::LayoutObject(Band& band, ReportObject& o, std::vector<PageItem>& it
         source = plain;
         empty = plain.trimmed().isEmpty();
         if (!(empty && o.removeIfEmpty))
-            text = detail::LayoutPlainText(plain, o.font, o.hAlign, o.wordWrap, innerWidth, o.name);
+            text = m_memo ? m_memo->Layout(plain, o.font, o.hAlign, o.wordWrap, innerWidth, o.name)
+                          : detail::LayoutPlainText(plain, o.font, o.hAlign, o.wordWrap, innerWidth, o.name);
     } else {
         QTextDocument doc;
         detail::SetUpDocument(doc, o.font, o.hAlign, o.wordWrap, innerWidth);
@@ -507,14 +508,14 @@ Engine::Content Engine::LayoutBand(Band& band)
 
 // ---- placing --------------------------------------------------------------------------
 
-void Engine::Emit(const std::vector<PageItem>& items, double top)
+void Engine::Emit(std::vector<PageItem>&& items, double top)
 {
     auto& page = m_out.pages.back();
-    for (const PageItem& it : items) {
-        PageItem copy = it;
-        Translate(copy, m_t.page.marginLeft, top);
-        page.items.push_back(std::move(copy));
+    for (PageItem& it : items) {
+        Translate(it, m_t.page.marginLeft, top);
+        page.items.push_back(std::move(it));
     }
+    items.clear();
 }
 
 double Engine::SplitPoint(const Content& content, double room) const
@@ -571,7 +572,7 @@ std::vector<PageItem> Engine::Cut(Content& content, double cut)
 void Engine::Place(Content content, bool pageBand, bool mayMove)
 {
     if (pageBand) {
-        Emit(content.items, m_curY);
+        Emit(std::move(content.items), m_curY);
         m_curY += content.height;
         return;
     }
@@ -609,14 +610,13 @@ void Engine::PlacePiece(Content content, bool mayMove)
         }
         if (cut <= kEps)
             break;
-        const std::vector<PageItem> here = Cut(content, cut);
-        Emit(here, m_curY);
+        Emit(Cut(content, cut), m_curY);
         NewPage();
         room = m_bottom - m_curY;
         if (room <= kEps)
             break;
     }
-    Emit(content.items, m_curY);
+    Emit(std::move(content.items), m_curY);
     m_curY += content.height;
     m_pageHasContent = true;
 }
@@ -640,6 +640,9 @@ void Engine::StartPage()
     const ReportPage& pg = m_t.page;
     PreparedPage page;
     page.size = QSizeF(pg.Width(), pg.Height());
+    // Pages of a report hold about as many items as the one before.
+    if (!m_out.pages.empty())
+        page.items.reserve(m_out.pages.back().items.size());
     m_out.pages.push_back(std::move(page));
     m_pageNo = m_restartNumbers ? 1 : m_pageNo + 1;
     m_restartNumbers = false;
@@ -691,7 +694,7 @@ void Engine::EndPage(bool last)
     Content c = LayoutBand(*footer);
     const ReportPage& pg = m_t.page;
     RecordBand(*footer, c, true, pg.Height() - pg.marginBottom - std::max(c.height, footer->height));
-    Emit(c.items, pg.Height() - pg.marginBottom - std::max(c.height, footer->height));
+    Emit(std::move(c.items), pg.Height() - pg.marginBottom - std::max(c.height, footer->height));
 }
 
 void Engine::NewPage()

@@ -15,9 +15,14 @@ namespace report {
 
 class Report;
 
+namespace detail {
+class PlainTextMemo;
+}
+
 class Engine : public detail::ExprContext {
 public:
-    Engine(Report& report, bool finalPass, int totalPages);
+    // memo, when given, keeps plain texts laid out for the passes that share it.
+    Engine(Report& report, bool finalPass, int totalPages, detail::PlainTextMemo* memo = nullptr);
     PreparedPages Run();
 
     int PageNo() const { return m_pageNo; }
@@ -55,7 +60,8 @@ private:
     void PlacePiece(Content content, bool mayMove);
     // Splits content at the height cut: what stays above it is returned, content keeps the rest.
     static std::vector<PageItem> Cut(Content& content, double cut);
-    void Emit(const std::vector<PageItem>& items, double top);
+    // Moves the items onto the current page: across by the left margin, down by top.
+    void Emit(std::vector<PageItem>&& items, double top);
     double SplitPoint(const Content& content, double room) const;
 
     void StartPage();
@@ -84,6 +90,7 @@ private:
     std::map<QString, std::vector<detail::TextPart>> m_texts;
     std::map<QString, detail::NodePtr> m_exprs;
     std::map<QString, std::pair<QImage, QByteArray>> m_pictures;
+    detail::PlainTextMemo* m_memo;
 
     // The flow of the final pass, for the exports that lay the report out again.
     void RecordObject(const ReportObject& object, const std::vector<PageItem>& items, double contentHeight,

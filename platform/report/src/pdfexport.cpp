@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include "painting.h"
 #include "report/PreparedPages.h"
 #include "report/Printing.h"
 #include "rtl/exceptions.h"
@@ -351,15 +352,10 @@ void WritePdf(const PreparedPages& pages, const QString& path, const PdfOptions&
         const bool pictures = jpegs && std::any_of(page.items.begin(), page.items.end(), [](const PageItem& it) {
             return it.kind == ItemKind::Picture && !it.image.isNull();
         });
-        if (!pictures) {
-            PaintPage(painter, page, k);
-            continue;
-        }
-        PreparedPage shown = page;
-        for (PageItem& it : shown.items)
-            if (it.kind == ItemKind::Picture && !it.image.isNull())
-                it.image = jpegs->ImageFor(it);
-        PaintPage(painter, shown, k);
+        detail::PictureOf shown;
+        if (pictures)
+            shown = [jpegs](const PageItem& it) -> const QImage& { return jpegs->ImageFor(it); };
+        detail::PaintPage(painter, page, k, {}, shown);
     }
     if (!painter.end())
         throw rtl::EInOutError(QString::fromUtf8(kMsgWrite).arg(path));

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include "painting.h"
 #include "report/PreparedPages.h"
 
 namespace report {
@@ -32,6 +33,13 @@ QPageLayout PageLayoutOf(const QSizeF& sizeMm)
 
 void PaintPage(QPainter& painter, const PreparedPage& page, double k, QPointF origin)
 {
+    detail::PaintPage(painter, page, k, origin, {});
+}
+
+namespace detail {
+
+void PaintPage(QPainter& painter, const PreparedPage& page, double k, QPointF origin, const PictureOf& pictureOf)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -40,7 +48,12 @@ void PaintPage(QPainter& painter, const PreparedPage& page, double k, QPointF or
     auto pt = [&](double x, double y) { return QPointF(origin.x() + x * k, origin.y() + y * k); };
     auto rect = [&](const QRectF& r) { return QRectF(pt(r.left(), r.top()), QSizeF(r.width() * k, r.height() * k)); };
 
+    TextStyle lastFont;
+    QColor lastColor;
+    bool fontSet = false, textPen = false;
     for (const PageItem& it : page.items) {
+        if (it.kind != ItemKind::Text)
+            textPen = false;
         switch (it.kind) {
         case ItemKind::Box: {
             const QRectF r = rect(it.rect);
@@ -61,20 +74,31 @@ void PaintPage(QPainter& painter, const PreparedPage& page, double k, QPointF or
             break;
         case ItemKind::Picture:
             if (!it.image.isNull())
-                painter.drawImage(rect(it.rect), it.image);
+                painter.drawImage(rect(it.rect), pictureOf ? pictureOf(it) : it.image);
             break;
         case ItemKind::Text: {
-            QFont font(it.style.family);
-            // Point sizes are physical; the device turns them into its own units.
-            font.setPointSizeF(std::max(0.1, it.style.pointSize * 25.4 * k / dpi));
-            font.setBold(it.style.bold);
-            font.setItalic(it.style.italic);
-            font.setUnderline(it.style.underline);
-            font.setStrikeOut(it.style.strikeOut);
-            font.setHintingPreference(QFont::PreferNoHinting);
-            font.setKerning(false);
-            painter.setFont(font);
-            painter.setPen(it.style.color);
+            // Runs in a row mostly share their font and colour: set only when they change.
+            TextStyle fontOnly = it.style;
+            fontOnly.color = QColor();
+            if (!fontSet || fontOnly != lastFont) {
+                QFont font(it.style.family);
+                // Point sizes are physical; the device turns them into its own units.
+                font.setPointSizeF(std::max(0.1, it.style.pointSize * 25.4 * k / dpi));
+                font.setBold(it.style.bold);
+                font.setItalic(it.style.italic);
+                font.setUnderline(it.style.underline);
+                font.setStrikeOut(it.style.strikeOut);
+                font.setHintingPreference(QFont::PreferNoHinting);
+                font.setKerning(false);
+                painter.setFont(font);
+                lastFont = fontOnly;
+                fontSet = true;
+            }
+            if (!textPen || it.style.color != lastColor) {
+                painter.setPen(it.style.color);
+                lastColor = it.style.color;
+                textPen = true;
+            }
             painter.drawText(pt(it.rect.left(), it.rect.top() + it.baseline), it.text);
             break;
         }
@@ -82,6 +106,8 @@ void PaintPage(QPainter& painter, const PreparedPage& page, double k, QPointF or
     }
     painter.restore();
 }
+
+} // namespace detail
 
 void PrintPages(const PreparedPages& pages, QPrinter& printer)
 {

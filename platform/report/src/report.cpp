@@ -9,6 +9,7 @@
 #include "report/PdfExport.h"
 #include "report/PreviewWindow.h"
 #include "report/Printing.h"
+#include "textlayout.h"
 #include "rtl/exceptions.h"
 
 namespace report {
@@ -155,14 +156,15 @@ void Report::PrepareReport()
     } clear{m_engine};
 
     CursorKeeper cursors(m_dataSets);
+    detail::PlainTextMemo memo;
     int total = 0;
     if (m_template.doublePass || UsesTotalPages(m_template)) {
-        Engine first(*this, false, 0);
+        Engine first(*this, false, 0, &memo);
         m_engine = &first;
         total = first.Run().Count();
         cursors.Restore();
     }
-    Engine engine(*this, true, total);
+    Engine engine(*this, true, total, &memo);
     m_engine = &engine;
     PreparedPages pages = engine.Run();
     pages.title = m_template.title.isEmpty() ? m_template.name : m_template.title;

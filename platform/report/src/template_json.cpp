@@ -191,6 +191,23 @@ void WriteComponent(QJsonObject& o, const Component& c)
     if (!c.beforePrint.isEmpty()) o["beforePrint"] = c.beforePrint;
 }
 
+// A picture from its encoded bytes. Templates of one suite share their logos:
+// the same bytes decode once for each thread.
+bool DecodePicture(const QByteArray& bytes, QImage& image)
+{
+    thread_local QByteArray lastBytes;
+    thread_local QImage lastImage;
+    if (!lastImage.isNull() && bytes == lastBytes) {
+        image = lastImage;
+        return true;
+    }
+    if (!image.loadFromData(bytes))
+        return false;
+    lastBytes = bytes;
+    lastImage = image;
+    return true;
+}
+
 std::unique_ptr<ReportObject> ReadObject(const QJsonObject& o)
 {
     auto obj = std::make_unique<ReportObject>();
@@ -222,7 +239,7 @@ std::unique_ptr<ReportObject> ReadObject(const QJsonObject& o)
     obj->pictureMode = PictureMode(FromName(kPictureModes, o.value(QLatin1String("mode")), int(obj->pictureMode), "picture mode"));
     if (o.value(QLatin1String("image")).isString()) {
         obj->pictureData = QByteArray::fromBase64(o.value(QLatin1String("image")).toString().toLatin1());
-        if (!obj->picture.loadFromData(obj->pictureData))
+        if (!DecodePicture(obj->pictureData, obj->picture))
             Invalid(QStringLiteral("image of \"%1\"").arg(obj->name));
     }
     ReadDouble(o, "lineWidth", obj->lineWidth);

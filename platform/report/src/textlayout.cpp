@@ -454,4 +454,26 @@ LaidOutText LayoutPlainText(const QString& text, const FontSpec& spec, HAlign al
     return out;
 }
 
+size_t qHash(const PlainTextMemo::Key& key, size_t seed)
+{
+    return qHashMulti(seed, key.text, key.objectName, key.font.family, key.font.size, key.font.bold, key.font.italic,
+                      key.font.underline, key.font.strikeOut, key.font.color.rgba(), int(key.align), key.wordWrap,
+                      key.widthMm);
+}
+
+const LaidOutText& PlainTextMemo::Layout(const QString& text, const FontSpec& font, HAlign align, bool wordWrap,
+                                         double widthMm, const QString& objectName)
+{
+    // Texts that never repeat would only grow the memory: start afresh past a bound.
+    constexpr qsizetype kMost = 4096;
+    Key key{text, objectName, font, align, wordWrap, widthMm};
+    auto it = m_layouts.constFind(key);
+    if (it != m_layouts.constEnd())
+        return *it;
+    if (m_layouts.size() >= kMost)
+        m_layouts.clear();
+    LaidOutText laid = LayoutPlainText(text, font, align, wordWrap, widthMm, objectName);
+    return *m_layouts.insert(std::move(key), std::move(laid));
+}
+
 } // namespace report::detail

@@ -2,6 +2,7 @@
 // Text laid out by QTextDocument, turned into page items: one text run per
 // fragment of a line (per word on justified lines, so that the spaces keep their
 // width on every device), pictures on the baseline, table cells as boxes.
+#include <QHash>
 #include <QTextDocument>
 #include <vector>
 #include "report/PreparedPages.h"
@@ -30,6 +31,27 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
 // lay it out: one paragraph a line.
 LaidOutText LayoutPlainText(const QString& text, const FontSpec& font, HAlign align, bool wordWrap, double widthMm,
                             const QString& objectName);
+
+// LayoutPlainText remembered for the texts a preparation lays out again: table
+// cells repeat the same values row after row. The runs are relative to the
+// text's own corner, so a remembered layout serves wherever the text prints.
+class PlainTextMemo {
+public:
+    const LaidOutText& Layout(const QString& text, const FontSpec& font, HAlign align, bool wordWrap, double widthMm,
+                              const QString& objectName);
+
+private:
+    struct Key {
+        QString text, objectName;
+        FontSpec font;
+        HAlign align;
+        bool wordWrap;
+        double widthMm;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed);
+    QHash<Key, LaidOutText> m_layouts;
+};
 
 TextStyle StyleOf(const QFont& font, const QColor& color);
 
