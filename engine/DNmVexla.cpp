@@ -245,6 +245,21 @@ PRowSource* TDtmNmVexla::Catalogo(const PClientDataSet& consulta) const {
     return m_catalogos.get();
 }
 
+TDtmNmVexla::MemoriaCatalogos::MemoriaCatalogos(TDtmNmVexla& motor) : m_motor(motor) {
+    if (m_motor.m_catalogos || !m_motor.m_servidor)
+        return;
+    m_motor.m_catalogos = std::make_unique<PMemoRowSource>(*m_motor.m_servidor);
+    m_propia = true;
+    if (m_motor.m_servidor->Connected())
+        m_pasada = m_motor.m_servidor->AppServer().BeginReadPass();
+}
+
+TDtmNmVexla::MemoriaCatalogos::~MemoriaCatalogos() {
+    m_pasada.reset();
+    if (m_propia)
+        m_motor.m_catalogos.reset();
+}
+
 void TDtmNmVexla::QryNmVexlaCalcFields(PDataSet& ds) {
     const int empresa = Empresa();
 

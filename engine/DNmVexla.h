@@ -17,6 +17,9 @@
 #include "rtl/variant.h"
 
 class PDCOMConnection;
+namespace appsrv {
+class ReadPass;
+}
 class TDtmGnEmail;
 class TDtmGnMailCliente;
 
@@ -254,6 +257,22 @@ private:
     // Where look-up `consulta` reads a catalogue from: the walk's memory when
     // one is running and the data set reads from the module's server, else its own.
     PRowSource* Catalogo(const PClientDataSet& consulta) const;
+    // For as long as it lives, the catalogue look-ups are kept in memory and the
+    // server reads its many small queries as one pass: over a walk, or over a
+    // block that names a catalogue again for each of many rows. Inside another
+    // one it changes nothing.
+    class MemoriaCatalogos {
+    public:
+        explicit MemoriaCatalogos(TDtmNmVexla& motor);
+        ~MemoriaCatalogos();
+        MemoriaCatalogos(const MemoriaCatalogos&) = delete;
+        MemoriaCatalogos& operator=(const MemoriaCatalogos&) = delete;
+
+    private:
+        TDtmNmVexla& m_motor;
+        bool m_propia = false;
+        std::unique_ptr<appsrv::ReadPass> m_pasada;
+    };
 
     // --- Workspace look-ups ---
     // The data sets behind the workspace's coded parameters: the checks of a typed

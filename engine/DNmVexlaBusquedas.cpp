@@ -1,7 +1,8 @@
 // The engine's small questions about a person, a job, a node of the
 // organisation, an entity or a place. Each is one query through the
-// application server and answers the empty text when nothing matches; only
-// the server's own failures reach the caller.
+// application server (the catalogues' from the walk's memory while one runs)
+// and answers the empty text when nothing matches; only the server's own
+// failures reach the caller.
 #include <QSet>
 
 #include "DNmVexla.h"
@@ -79,7 +80,7 @@ QString TDtmNmVexla::UbicacionNivel(const QString& pStCodEmpr, const QString& pS
         p.ParamByName("P_COD_EMPR").SetAsSmallInt(rtl::StrToInt(pStCodEmpr));
         p.ParamByName("P_COD_ARBO").SetAsSmallInt(rtl::StrToInt(pStCodArbo));
         p.ParamByName("P_IDE_ARBO").SetAsString(pStIdeArbo);
-    });
+    }, Catalogo(*QryGnNivel));
     gStNomUbic.clear();
     ArmarUbicacion(pInRmtNive, QString());
     return gStNomUbic;
@@ -139,7 +140,7 @@ void TDtmNmVexla::NombreGradoCargo(int pInCodEmpr, const QString& pStCodCarg, QS
     if (!Reabrir(*QryBiCargo, [&](PParams& p) {
             p.ParamByName("P_COD_EMPR").SetAsSmallInt(pInCodEmpr);
             p.ParamByName("P_COD_CARG").SetAsString(pStCodCarg);
-        }))
+        }, Catalogo(*QryBiCargo)))
         return;
     pStNomCarg = QryBiCargo->FieldByName("NOM_CARG").AsString();
     pStGraCarg = QryBiCargo->FieldByName("GRA_CARG").AsString();
@@ -156,7 +157,7 @@ QString TDtmNmVexla::NombreEntidad(int pInCodEmpr, int pInCodEnti, const QString
             p.ParamByName("PCODENTI").SetAsInteger(pInCodEnti);
             p.ParamByName("PCODSUCU").SetAsInteger(0);
             p.ParamByName("PTIPENTI").SetAsString(tipo);
-        }))
+        }, Catalogo(*QryTemporal)))
         return QString();
     return QryTemporal->FieldByName("NOM_ENTI").AsString();
 }

@@ -163,16 +163,9 @@ void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato, co
         ~Controles() { ds.EnableControls(); }
     } controles{contratos};
     // The catalogues every contract names again (classes, groups, levels,
-    // concepts) are read once per walk.
-    struct Catalogos {
-        std::unique_ptr<PMemoRowSource>& memoria;
-        ~Catalogos() { memoria.reset(); }
-    } catalogos{m_catalogos};
-    if (m_servidor)
-        m_catalogos = std::make_unique<PMemoRowSource>(*m_servidor);
-    // The server reads the walk's thousands of small queries as one pass.
-    const std::unique_ptr<appsrv::ReadPass> pasada =
-        m_servidor && m_servidor->Connected() ? m_servidor->AppServer().BeginReadPass() : nullptr;
+    // jobs, entities, concepts) are read once per walk, and the server reads
+    // the walk's thousands of small queries as one pass.
+    const MemoriaCatalogos memoria(*this);
     info.Inicializar(contratos.RecordCount(), true);
     contratos.First();
     // The contracts stay open for the whole walk: their fields are found once.

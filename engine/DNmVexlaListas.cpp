@@ -293,6 +293,8 @@ QString TDtmNmVexla::ParrafoIncapacidad(int pInCodEmpr, const PDataSet& pCds, co
 }
 
 QString TDtmNmVexla::HistoriaIncapacidades(int pInCodEmpr, const QString&, double) {
+    // Every recital names a job and a node of the tree again.
+    const MemoriaCatalogos memoria(*this);
     QString s;
     PClientDataSet& ds = *CdsNmIncap;
     for (ds.First(); !ds.Eof(); ds.Next())

@@ -1,6 +1,7 @@
 // The incapacity, recruitment and travel-allowance resolutions over a fixture
 // whose rows hit and miss each condition, and a second company that shares the
 // resolution number and the pay date.
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,9 +29,9 @@ protected:
         s_db = nullptr;
     }
 
-    void Open(int company = 1, const char* template_ = "17") {
+    void Open(int company = 1, const char* template_ = "17", appsrv::IAppServer* server = nullptr) {
         m_session.reset();
-        m_session = std::make_unique<EngineSession>(s_db->server(), company);
+        m_session = std::make_unique<EngineSession>(server ? *server : s_db->server(), company);
         engine().gDtFecInic = rtl::EncodeDate(2026, 12, 1);
         engine().gDtFecFina = rtl::EncodeDate(2026, 12, 31);
         workspace().EdtCodDocu->setText(QString::fromLatin1(template_));
@@ -48,6 +49,7 @@ protected:
         q.Open();
     }
 
+    static appsrv::IAppServer& Servidor() { return s_db->server(); }
     TDtmNmVexla& engine() { return m_session->engine(); }
     TFrmNmVexla& workspace() { return m_session->workspace(); }
 
@@ -138,6 +140,39 @@ TEST_F(Nombrados, IncapacityWithoutAnyInThePeriodIsRefusedWithoutADocument) {
     EXPECT_EQ(Run([&] { engine().ProcResIncap(); }), U(kSinEmpleados));
     EXPECT_EQ(doc.RecordCount(), documentos);
     EXPECT_TRUE(engine().CdsNmIncap->IsEmpty());
+}
+
+TEST_F(Nombrados, IncapacityAsksForEveryContractOnceAndForEachCatalogueEntryOncePerPass) {
+    zntest::WatchingServer server(Servidor());
+    Open(1, "17", &server);
+    Contratos("COD_EMPL > 0");
+    const char* const proveedores[] = {"DtsNmIncap", "DtsPBiEmple", "DtsPBiCargo", "DtsPGnNivel", "DtsPTemporal"};
+    QHash<QString, int> antes;
+    for (const char* p : proveedores)
+        antes[p] = server.Fetches(p);
+    ASSERT_EQ(Run([&] { engine().ProcResIncap(); }), "");
+    ASSERT_EQ(engine().CdsNmIncap->RecordCount(), 4);
+
+    struct Caso {
+        const char* proveedor;
+        int veces;
+    };
+    // Five contracts citing three jobs (one unknown) on one tree. The jobs are
+    // read by the walk, by the recitals and by the table, each once per job;
+    // the ad-hoc statements are the three entities (EPS 12, ARP 12, EPS 77),
+    // the two groups of the contracts and the user's document settings.
+    const Caso casos[] = {
+        {"DtsNmIncap", 5}, {"DtsPBiEmple", 5}, {"DtsPBiCargo", 9}, {"DtsPGnNivel", 1}, {"DtsPTemporal", 6},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(server.Fetches(c.proveedor) - antes[c.proveedor], c.veces) << c.proveedor;
+
+    // The memory ends with its pass: a job named again afterwards is asked for.
+    const int cargos = server.Fetches("DtsPBiCargo");
+    QString grado, cargo;
+    engine().NombreGradoCargo(1, "204411", grado, cargo);
+    EXPECT_EQ(cargo, "PROFESIONAL UNIVERSITARIO");
+    EXPECT_EQ(server.Fetches("DtsPBiCargo"), cargos + 1);
 }
 
 // --- recruitment ------------------------------------------------------------------------------
