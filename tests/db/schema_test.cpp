@@ -116,6 +116,24 @@ TEST_F(SqliteSchema, BothDialectsDeclareTheSameColumnsWithMatchingTypes)
     }
 }
 
+// An index missing from one form makes lookups there read the whole table.
+TEST_F(SqliteSchema, BothDialectsDeclareTheSameIndexes)
+{
+    QStringList lite;
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")));
+    while (q.next())
+        lite << q.value(0).toString().simplified().toUpper();
+    QStringList pg;
+    static const QRegularExpression index(QStringLiteral(R"(CREATE INDEX [^;]*)"));
+    for (auto it = index.globalMatch(zdemo::SchemaText(zdemo::Dialect::Postgres)); it.hasNext();)
+        pg << it.next().captured(0).simplified().toUpper();
+    lite.sort();
+    pg.sort();
+    EXPECT_FALSE(lite.isEmpty());
+    EXPECT_EQ(lite, pg);
+}
+
 TEST_F(SqliteSchema, DatesAreDatetimeAndIdentificationsReal)
 {
     const QStringList identifications = {QStringLiteral("COD_EMPL"), QStringLiteral("COD_RESP"),

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "engine_session.h"
 #include "horex_fixture.h"
@@ -55,6 +57,7 @@ protected:
 
     static QString Run(const std::function<void()>& process) { return zntest::MensajeDeFalla(process); }
     static void Sql(const QString& statement) { s_db->connection().ExecutePositional(statement, {}); }
+    static QSqlDatabase Base() { return s_db->connection().database(); }
 
 private:
     static inline zntest::FixtureDatabase* s_db = nullptr;
@@ -176,6 +179,29 @@ TEST_F(Resoluciones, CompensatoryRefusalsAMissingTemplateBeforeTheWalkNoRequestA
 
     Open(QStringLiteral("2001"), 1, "dos");
     EXPECT_EQ(Run([&] { engine().ProcCompe(); }), "'dos' is not a valid integer value");
+}
+
+// The per-contract queries run once for every contract selected: each of their
+// tables must be reached through a key that narrows it below the company, or a
+// run grows with the square of the staff.
+TEST_F(Resoluciones, PerContractQueriesReadNoTableByCompanyAlone) {
+    Open(QStringLiteral("2001"), 1, "2");
+    QSqlDatabase d = Base();
+    for (const PClientDataSet* q : {engine().QryNmCompe, engine().QryNmVacac}) {
+        SCOPED_TRACE(q->objectName().toStdString());
+        QSqlQuery plan(d);
+        ASSERT_TRUE(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + q->CommandText()));
+        for (int i = 0; i < q->Params().Count(); ++i)
+            plan.bindValue(QLatin1Char(':') + q->Params().Items(i).Name(), QVariant());
+        ASSERT_TRUE(plan.exec()) << plan.lastError().text().toStdString();
+        int pasos = 0;
+        for (; plan.next(); ++pasos) {
+            const QString paso = plan.value(3).toString();
+            EXPECT_FALSE(paso.startsWith(QLatin1String("SCAN")) || paso.endsWith(QLatin1String("(COD_EMPR=?)")))
+                << paso.toStdString();
+        }
+        EXPECT_GT(pasos, 0);
+    }
 }
 
 // ---- holidays ----------------------------------------------------------------------------
