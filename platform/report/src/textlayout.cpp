@@ -220,9 +220,33 @@ QTextOption OptionOf(HAlign align, bool wordWrap)
     return opt;
 }
 
+// A band of the laid-out text that is not shown: the part of a row of exact
+// height below that height. Layout units, from the document's top.
+struct Cut {
+    double from, to;
+};
+
+// The exact height of a row, layout units (0: the row has none).
+double ExactHeightOf(QTextTable* table, int row)
+{
+#ifdef ZREPORT_HAVE_RTF
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.row() == row && cell.column() == c)
+            return std::max(0.0, -cell.format().doubleProperty(rtf::kRowHeightProperty));
+    }
+#else
+    Q_UNUSED(table);
+    Q_UNUSED(row);
+#endif
+    return 0;
+}
+
 // Cell boxes of a table: column edges and row edges found from where the
-// layout put the first line of each cell.
-void AddTable(QTextDocument& doc, QTextTable* table, const QString& objectName, std::vector<PageItem>& items)
+// layout put the first line of each cell. Where cuts is given, the rows of
+// exact height add the part of them that is not shown.
+void AddTable(QTextDocument& doc, QTextTable* table, const QString& objectName, std::vector<PageItem>& items,
+              std::vector<Cut>* cuts)
 {
     auto* layout = doc.documentLayout();
     const QTextTableFormat tf = table->format();
@@ -256,6 +280,15 @@ void AddTable(QTextDocument& doc, QTextTable* table, const QString& objectName, 
     for (int r = rows - 1; r >= 0; --r)
         if (rowTop[size_t(r)] > 1e17)
             rowTop[size_t(r)] = rowTop[size_t(r) + 1];
+    if (cuts) {
+        // Borders included, as a word processor counts the height.
+        for (int r = 0; r < rows; ++r) {
+            const double exact = ExactHeightOf(table, r);
+            const double top = rowTop[size_t(r)], bottom = rowTop[size_t(r) + 1];
+            if (exact > 0 && bottom - top > exact + 0.01)
+                cuts->push_back({top + exact, bottom});
+        }
+    }
 
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
@@ -298,13 +331,84 @@ void AddTable(QTextDocument& doc, QTextTable* table, const QString& objectName, 
     }
 }
 
-void AddFrames(QTextDocument& doc, QTextFrame* frame, const QString& objectName, std::vector<PageItem>& items)
+// Tables of the text itself give the cuts of their exact rows; a table inside a
+// cell grows its rows as the cell around it does.
+void AddFrames(QTextDocument& doc, QTextFrame* frame, const QString& objectName, std::vector<PageItem>& items,
+               std::vector<Cut>* cuts)
 {
     for (QTextFrame* child : frame->childFrames()) {
         if (auto* table = qobject_cast<QTextTable*>(child))
-            AddTable(doc, table, objectName, items);
-        AddFrames(doc, child, objectName, items);
+            AddTable(doc, table, objectName, items, cuts);
+        AddFrames(doc, child, objectName, items, nullptr);
     }
+}
+
+// Where y (layout units) lies once the cuts above it are taken out; y within a
+// cut goes to the cut's top. Cuts sorted, not overlapping.
+double Uncut(const std::vector<Cut>& cuts, double y)
+{
+    double removed = 0;
+    for (const Cut& c : cuts) {
+        if (y <= c.from)
+            break;
+        if (y < c.to)
+            return c.from - removed;
+        removed += c.to - c.from;
+    }
+    return y - removed;
+}
+
+// The text without what the cuts leave out: text whose baseline lies in a cut
+// is dropped, a picture reaching into one keeps the part above it, boxes end
+// at the cut, and everything below moves up.
+void ApplyCuts(std::vector<Cut> cuts, LaidOutText& out)
+{
+    if (cuts.empty())
+        return;
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.from < b.from; });
+    std::vector<Cut> merged;
+    for (const Cut& c : cuts) {
+        if (!merged.empty() && c.from <= merged.back().to)
+            merged.back().to = std::max(merged.back().to, c.to);
+        else
+            merged.push_back(c);
+    }
+    auto within = [&](double y) {
+        return std::any_of(merged.begin(), merged.end(), [&](const Cut& c) { return y > c.from + 0.01 && y < c.to; });
+    };
+    std::vector<PageItem> kept;
+    kept.reserve(out.items.size());
+    for (PageItem& it : out.items) {
+        const double top = it.rect.top() / kMmPerUnit, bottom = it.rect.bottom() / kMmPerUnit;
+        if (it.kind == ItemKind::Box) {
+            const double y1 = Uncut(merged, top), y2 = Uncut(merged, bottom);
+            if (y2 - y1 <= 0.01 && bottom - top > 0.01)
+                continue;
+            it.rect = QRectF(it.rect.left(), y1 * kMmPerUnit, it.rect.width(), (y2 - y1) * kMmPerUnit);
+        } else if (it.kind == ItemKind::Picture) {
+            const double y1 = Uncut(merged, top), y2 = Uncut(merged, bottom);
+            if (within(top) || y2 - y1 <= 0.01)
+                continue;
+            if (y2 - y1 < bottom - top - 0.01) {
+                // The part above the cut: the top rows of the image.
+                const double shown = (y2 - y1) / (bottom - top);
+                const int rows = std::max(1, int(std::lround(it.image.height() * shown)));
+                it.image = it.image.copy(0, 0, it.image.width(), std::min(rows, it.image.height()));
+                it.imageData.clear();
+            }
+            it.rect = QRectF(it.rect.left(), y1 * kMmPerUnit, it.rect.width(), (y2 - y1) * kMmPerUnit);
+        } else {
+            const double baseline = top + it.baseline / kMmPerUnit;
+            if (within(baseline))
+                continue;
+            it.rect.moveTop(Uncut(merged, top) * kMmPerUnit);
+        }
+        kept.push_back(std::move(it));
+    }
+    out.items = std::move(kept);
+    for (double& b : out.breaks)
+        b = Uncut(merged, b / kMmPerUnit) * kMmPerUnit;
+    out.height = Uncut(merged, out.height / kMmPerUnit) * kMmPerUnit;
 }
 
 } // namespace
@@ -413,8 +517,10 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
             }
         }
     }
-    AddFrames(doc, doc.rootFrame(), objectName, out.items);
+    std::vector<Cut> cuts;
+    AddFrames(doc, doc.rootFrame(), objectName, out.items, &cuts);
     out.height = doc.size().height() * kMmPerUnit;
+    ApplyCuts(std::move(cuts), out);
     return out;
 }
 

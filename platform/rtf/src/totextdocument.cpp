@@ -595,8 +595,9 @@ void RowHeightsOf(QTextDocument* doc, QTextFrame* frame)
                 if (cell.row() == r && cell.column() == c && cell.rowSpan() == 1)
                     natural = std::max(natural, CellContentHeight(doc, cell, cell.format().toTableCellFormat()));
             }
+            const bool exact = wanted.toDouble() < 0;
             const double extra = target - natural;
-            if (extra <= 0.5)
+            if (extra <= 0.5 && !exact)
                 continue;
             for (int c = 0; c < table->columns(); ++c) {
                 QTextTableCell cell = table->cellAt(r, c);

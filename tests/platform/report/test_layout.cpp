@@ -22,6 +22,10 @@ double ContentBottom(const Report& rpt)
     return pg.Height() - pg.marginBottom - rpt.Design().BandOfKind(BandKind::PageFooter)->height;
 }
 
+// A cell with a single line on each side.
+const QString kBoxedCell = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                           "\\clbrdrr\\brdrs\\brdrw10";
+
 ReportObject& AddMemo(Band& band, const char* name, double top, const QString& text)
 {
     ReportObject& o = band.AddObject(ObjectKind::Memo, name);
@@ -423,8 +427,7 @@ TEST_F(ReportTest, PlainMemoBreaksLikeTheSameTextAsHtml)
 TEST_F(ReportTest, RichTextTableCellsKeepTheirBorders)
 {
     // Two rows of two bordered cells, 1 and 2 inches wide.
-    const QString cell = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
-                         "\\clbrdrr\\brdrs\\brdrw10";
+    const QString& cell = kBoxedCell;
     const QString row = "\\trowd\\trgaph100" + cell + "\\cellx1440" + cell + "\\cellx4320";
     const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Antes\\par " + row +
                         "\\pard\\intbl CONCEPTO\\cell VALOR\\cell\\row " + row +
@@ -450,5 +453,81 @@ TEST_F(ReportTest, RichTextTableCellsKeepTheirBorders)
         if (r->text == "VALOR" || r->text == "1.000") {
             EXPECT_TRUE(boxes[r->text == "VALOR" ? 1 : 3]->rect.contains(r->rect.center())) << r->text.toStdString();
         }
+    }
+}
+
+TEST_F(ReportTest, ExactRowHeightsCutTheirContentAndMinimumRowsGrow)
+{
+    // Three bordered rows of two cells, Arial 10 (about 11.5 pt a line): exactly
+    // 15 pt holding three lines beside one, at least 15 pt holding the same, and
+    // exactly 30 pt holding a single line.
+    const QString& cell = kBoxedCell;
+    auto row = [&](const char* height, const QString& first, const QString& second) {
+        return "\\trowd\\trgaph100\\trrh" + QString::fromLatin1(height) + cell + "\\cellx2880" + cell +
+               "\\cellx5760\\pard\\intbl " + first + "\\cell " + second + "\\cell\\row ";
+    };
+    const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Antes\\par " +
+                        row("-300", "uno\\par dos\\par tres", "solo") +
+                        row("300", "cuatro\\par cinco\\par seis", "otro") + row("-600", "corta", "") +
+                        "\\pard Despues\\par}";
+    LoadSample();
+    SampleData data(0, rtf);
+    data.Register(rpt);
+    rpt.PrepareReport();
+    const PreparedPage& page = rpt.Prepared().pages[0];
+    // The exact row shows its first line only; the cut lines leave no trace.
+    EXPECT_EQ(TextsOf(page, "RichBody"),
+              (QStringList{"Antes", "uno", "solo", "cuatro", "cinco", "seis", "otro", "corta", "Despues"}));
+    const auto boxes = ItemsOf(page, "RichBody", ItemKind::Box);
+    ASSERT_EQ(boxes.size(), 6u);
+    const double twip = 25.4 / 1440;
+    // The rows stack without gaps at their heights: exactly 15 pt, grown to
+    // three lines, exactly 30 pt; both cells of a row alike.
+    const double rowHeights[] = {300 * twip, 3 * 230 * twip, 600 * twip};
+    const double slack[] = {0.3, 0.8, 0.3};
+    for (int r = 0; r < 3; ++r) {
+        const auto* a = boxes[size_t(2 * r)];
+        const auto* b = boxes[size_t(2 * r + 1)];
+        EXPECT_NEAR(a->rect.height(), rowHeights[r], slack[r]) << "row " << r;
+        EXPECT_NEAR(a->rect.top(), b->rect.top(), 0.01) << "row " << r;
+        EXPECT_NEAR(a->rect.bottom(), b->rect.bottom(), 0.01) << "row " << r;
+        if (r > 0) {
+            EXPECT_NEAR(boxes[size_t(2 * r - 2)]->rect.bottom(), a->rect.top(), 0.01) << "row " << r;
+        }
+    }
+    // Each line kept lies inside its row's box, and what follows the table
+    // comes right after the last row.
+    auto run = [&](const char* text) -> const PageItem* {
+        for (const auto* it : ItemsOf(page, "RichBody", ItemKind::Text))
+            if (it->text == QLatin1String(text))
+                return it;
+        return nullptr;
+    };
+    const std::pair<const char*, int> inRow[] = {{"uno", 0}, {"solo", 1}, {"cuatro", 2}, {"seis", 2},
+                                                 {"otro", 3}, {"corta", 4}};
+    for (const auto& [text, box] : inRow) {
+        const PageItem* r = run(text);
+        ASSERT_NE(r, nullptr) << text;
+        EXPECT_TRUE(boxes[size_t(box)]->rect.contains(r->rect.center())) << text;
+    }
+    const PageItem* after = run("Despues");
+    ASSERT_NE(after, nullptr);
+    EXPECT_NEAR(after->rect.top(), boxes[4]->rect.bottom(), 0.5);
+}
+
+TEST_F(ReportTest, ExactRowHeightsOfAnySizePrepare)
+{
+    // Zero is no height at all, a twip hides everything, the largest heights
+    // run over pages; none of them may hang or fail.
+    for (const char* height : {"-0", "0", "-1", "-31680", "-2147483648", "2147483647", "-99999999999"}) {
+        const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Antes\\par \\trowd\\trrh" +
+                            QString::fromLatin1(height) +
+                            "\\cellx2880\\pard\\intbl uno\\par dos\\cell\\row \\pard Despues\\par}";
+        LoadSample();
+        SampleData data(0, rtf);
+        data.Register(rpt);
+        rpt.PrepareReport();
+        const QStringList texts = TextsOf(rpt.Prepared(), "RichBody");
+        EXPECT_TRUE(texts.contains("Antes") && texts.contains("Despues")) << height;
     }
 }

@@ -1,7 +1,8 @@
 // A resolution body printed by the report engine and by a word processor from
 // the same RTF: the same pages, the same lines on each page, the same x for text
-// set by tabs, read from both PDFs with pdftotext. Runs when soffice is
-// installed; under CI a missing soffice is a failure, not a skip.
+// set by tabs, rows of exact and minimum height, read from both PDFs with
+// pdftotext. Runs when soffice is installed; under CI a missing soffice is a
+// failure, not a skip.
 #include "support.h"
 #include "../../support/wordprocessor.h"
 
@@ -70,26 +71,26 @@ const PdfWord* Find(const std::vector<PdfWord>& words, const QString& text)
     return it == words.end() ? nullptr : &*it;
 }
 
-} // namespace
+// Both PDFs of the same RTF sample, read back word by word: ours from a letter page
+// with the text's one-inch margins and one band holding the text, and the
+// word processor's. Empty where a PDF could not be made (the failure said).
+struct BothPdfs {
+    std::vector<PdfWord> mine, theirs;
+};
 
-TEST(ReportOracle, ResolutionPagesAndLinesAsTheWordProcessorPrintsThem)
+BothPdfs PrintBoth(const char* sample, QTemporaryDir& tmp)
 {
-    ZN_REQUIRE_SOFFICE();
-    if (Tool("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext is needed to read the pages back";
+    BothPdfs out;
     EnsureApp();
-    QTemporaryDir tmp;
-    QFile sample(SamplePath("oraculo_paginas.rtf"));
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    const QByteArray rtf = sample.readAll();
+    QFile file(SamplePath(sample));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << sample;
+    const QByteArray rtf = file.readAll();
     const QString source = tmp.filePath("oraculo.rtf");
     {
         QFile f(source);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(rtf);
     }
-
-    // Ours: a letter page with the text's one-inch margins, one band holding the text.
     report::Report rpt;
     ReportPage& page = rpt.Design().page;
     page.paperWidth = 215.9;
@@ -111,17 +112,30 @@ TEST(ReportOracle, ResolutionPagesAndLinesAsTheWordProcessorPrintsThem)
         return true;
     };
     rpt.PrepareReport();
-    ASSERT_FALSE(rpt.Prepared().Text().isEmpty());
+    EXPECT_FALSE(rpt.Prepared().Text().isEmpty());
     const QString ours = tmp.filePath("nuestro.pdf");
     rpt.ExportPdf(ours);
 
     const QString failure = zntest::ConvertToPdf(source, tmp.filePath("lo"), tmp.path());
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
 
-    const auto mine = WordsOf(ours, tmp.filePath("nuestro.html"));
-    const auto theirs = WordsOf(tmp.filePath("lo/oraculo.pdf"), tmp.filePath("lo.html"));
-    ASSERT_FALSE(mine.empty());
-    ASSERT_FALSE(theirs.empty()) << "no PDF from the word processor";
+    out.mine = WordsOf(ours, tmp.filePath("nuestro.html"));
+    out.theirs = WordsOf(tmp.filePath("lo/oraculo.pdf"), tmp.filePath("lo.html"));
+    EXPECT_FALSE(out.mine.empty());
+    EXPECT_FALSE(out.theirs.empty()) << "no PDF from the word processor";
+    return out;
+}
+
+} // namespace
+
+TEST(ReportOracle, ResolutionPagesAndLinesAsTheWordProcessorPrintsThem)
+{
+    ZN_REQUIRE_SOFFICE();
+    if (Tool("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is needed to read the pages back";
+    QTemporaryDir tmp;
+    const auto [mine, theirs] = PrintBoth("oraculo_paginas.rtf", tmp);
+    ASSERT_FALSE(mine.empty() || theirs.empty());
     // The same pages and lines; a page may end one line earlier than the word
     // processor's, which fills the last line of a page to the margin.
     const std::vector<int> ourLines = LinesPerPage(mine), theirLines = LinesPerPage(theirs);
@@ -143,4 +157,31 @@ TEST(ReportOracle, ResolutionPagesAndLinesAsTheWordProcessorPrintsThem)
     }
     // Runs of another style join the word they belong to.
     EXPECT_NE(Find(mine, QStringLiteral("CONSIDERANDO")), nullptr);
+}
+
+TEST(ReportOracle, RowsOfExactAndMinimumHeightAsTheWordProcessorPrintsThem)
+{
+    ZN_REQUIRE_SOFFICE();
+    if (Tool("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is needed to read the pages back";
+    QTemporaryDir tmp;
+    const auto [mine, theirs] = PrintBoth("oraculo_alto_filas.rtf", tmp);
+    ASSERT_FALSE(mine.empty() || theirs.empty());
+    // An exact row keeps its height and shows no more than its first lines; a
+    // minimum row grows with its text; an exact row taller than its text keeps
+    // its height. Each row's first line, and the text after the table, start
+    // where the word processor starts them.
+    const PdfWord* ourTop = Find(mine, QStringLiteral("Antes"));
+    const PdfWord* theirTop = Find(theirs, QStringLiteral("Antes"));
+    ASSERT_TRUE(ourTop && theirTop);
+    for (const char* word : {"uno", "solo", "cuatro", "seis", "corta", "siete", "ocho", "Despues"}) {
+        const PdfWord* a = Find(mine, QString::fromUtf8(word));
+        const PdfWord* b = Find(theirs, QString::fromUtf8(word));
+        ASSERT_TRUE(a && b) << word;
+        EXPECT_NEAR(a->y1 - ourTop->y1, b->y1 - theirTop->y1, 72 / 25.4) << word;
+    }
+    for (const char* hidden : {"tres", "diez"}) {
+        EXPECT_EQ(Find(mine, QString::fromUtf8(hidden)), nullptr) << hidden;
+        EXPECT_EQ(Find(theirs, QString::fromUtf8(hidden)), nullptr) << hidden;
+    }
 }

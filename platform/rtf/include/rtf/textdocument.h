@@ -24,7 +24,9 @@ inline constexpr int kTabLeadersProperty = QTextFormat::UserProperty + 0x5201;
 //   (and leaders) as the later lines count them, for PlaceTabStops;
 inline constexpr int kAlternateTabsProperty = QTextFormat::UserProperty + 0x5204;
 // - on a table cell: the row's height in layout units (negative: exact) and the
-//   cell's vertical alignment (CellAlign as an int), for ApplyRowHeights.
+//   cell's vertical alignment (CellAlign as an int), for ApplyRowHeights and
+//   for the layout that draws the text, which leaves out what lies below an
+//   exact height and moves up what follows.
 inline constexpr int kRowHeightProperty = QTextFormat::UserProperty + 0x5202;
 inline constexpr int kCellAlignProperty = QTextFormat::UserProperty + 0x5203;
 
@@ -44,8 +46,10 @@ void ToTextDocument(const Document& document, QTextDocument* target);
 void PlaceTabStops(QTextDocument* document);
 
 // Rows shorter than their \trrh height grow to it, the room going above or
-// below each cell's text by its vertical alignment. Call it once the document
-// has its text width.
+// below each cell's text by its vertical alignment. A row of exact height
+// (negative \trrh) whose content is taller keeps all of it (Qt has no
+// clipping), its shorter cells placed within the exact height. Call it once
+// the document has its text width.
 void ApplyRowHeights(QTextDocument* document);
 
 // ParseRtf followed by ToTextDocument; RtfError as ParseRtf.
