@@ -24,6 +24,7 @@ void FinishRichText(QTextDocument& doc)
 {
 #ifdef ZREPORT_HAVE_RTF
     rtf::PlaceTabStops(&doc);
+    rtf::FitLinePitches(&doc);
     rtf::ApplyRowHeights(&doc);
 #else
     Q_UNUSED(doc);

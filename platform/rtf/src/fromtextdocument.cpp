@@ -106,7 +106,10 @@ private:
         p.format.leftIndent = ToTwips(left + bf.indent() * m_doc.indentWidth());
         p.format.rightIndent = ToTwips(bf.rightMargin());
         p.format.firstIndent = ToTwips(bf.textIndent());
-        p.format.spaceBefore = ToTwips(bf.topMargin());
+        // A block whose first line went into its top margin is written as the paragraph it was.
+        const QVariantList kept = bf.property(kFirstLineProperty).toList();
+        const bool fitted = kept.size() == 2;
+        p.format.spaceBefore = ToTwips(fitted ? kept[0].toDouble() : bf.topMargin());
         p.format.spaceAfter = ToTwips(bf.bottomMargin());
         switch (bf.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
@@ -115,7 +118,9 @@ private:
                 p.format.lineMultiple = true;
             }
             break;
-        case QTextBlockFormat::FixedHeight: p.format.lineSpacing = -ToTwips(bf.lineHeight()); break;
+        case QTextBlockFormat::FixedHeight:
+            p.format.lineSpacing = -ToTwips(fitted ? kept[1].toDouble() : bf.lineHeight());
+            break;
         case QTextBlockFormat::MinimumHeight: p.format.lineSpacing = ToTwips(bf.lineHeight()); break;
         default: break;
         }

@@ -262,6 +262,7 @@ private:
             // Lines a word processor's distance apart, not Qt's own line height
             // (whole device pixels of ascent and descent, without the line gap).
             bf.setLineHeight(LinePitch(pitch, f.lineSpacing, f.lineMultiple) * 96.0 / 72.0, QTextBlockFormat::FixedHeight);
+            bf.setProperty(kLineSpacingProperty, QVariantList{f.lineSpacing, f.lineMultiple});
         } else if (f.lineSpacing != 0) {
             // Pictures set their own line height: spacing only adds to it.
             if (f.lineMultiple)
@@ -706,7 +707,119 @@ bool TabsWhereTheySay(QTextDocument* doc, const QTextBlock& b, const Stops& firs
     return true;
 }
 
+// The single-spacing pitch of each line of a laid-out block, points: its
+// largest font's. Faces are measured once per pass.
+class LinePitches {
+public:
+    explicit LinePitches(const QTextDocument* doc) : m_default(doc->defaultFont()) {}
+
+    std::vector<double> Of(const QTextBlock& b)
+    {
+        std::vector<double> pitches;
+        const QTextLayout* layout = b.layout();
+        std::vector<std::pair<int, int>> lines;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.emplace_back(line.textStart(), line.textStart() + line.textLength());
+        }
+        pitches.assign(lines.size(), 0.0);
+        const int base = b.position();
+        size_t firstLine = 0; // fragments come in order: the lines before them are done
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid())
+                continue;
+            const QTextCharFormat cf = frag.charFormat();
+            if (cf.isImageFormat())
+                return {}; // a picture sets its own line's height
+            const double pitch = PitchOf(cf.font().resolve(m_default));
+            const int start = frag.position() - base, end = start + frag.length();
+            while (firstLine < lines.size() && lines[firstLine].second <= start)
+                ++firstLine;
+            for (size_t i = firstLine; i < lines.size() && lines[i].first < end; ++i)
+                pitches[i] = std::max(pitches[i], pitch);
+        }
+        return pitches;
+    }
+
+private:
+    double PitchOf(const QFont& font)
+    {
+        for (const auto& [known, pitch] : m_known)
+            if (known == font)
+                return pitch;
+        const double pitch = MetricsOf(font).Pitch();
+        if (m_known.size() < 32)
+            m_known.emplace_back(font, pitch);
+        return pitch;
+    }
+
+    QFont m_default;
+    std::vector<std::pair<QFont, double>> m_known;
+};
+
+// Whether a block follows the one before it in the same frame or table cell.
+bool SameFlow(const QTextBlock& previous, const QTextBlock& b, QTextFrame* frame)
+{
+    if (!previous.isValid() || QTextCursor(previous).currentFrame() != frame)
+        return false;
+    const auto* table = qobject_cast<QTextTable*>(frame);
+    return !table || table->cellAt(previous.position()) == table->cellAt(b.position());
+}
+
 } // namespace
+
+void FitLinePitches(QTextDocument* document)
+{
+    LinePitches pitches(document);
+    std::vector<std::pair<QTextBlock, QTextBlockFormat>> changes;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        const QVariantList spacing = bf.property(kLineSpacingProperty).toList();
+        const QTextLayout* layout = b.layout();
+        if (spacing.size() != 2 || bf.hasProperty(kFirstLineProperty) || !layout || layout->lineCount() < 2
+            || bf.lineHeightType() != QTextBlockFormat::FixedHeight)
+            continue;
+        const std::vector<double> lines = pitches.Of(b);
+        if (lines.empty())
+            continue;
+        const double later = *std::max_element(lines.begin() + 1, lines.end());
+        if (later <= 0 || lines.front() <= later + 0.01)
+            continue;
+        const int lineSpacing = spacing[0].toInt();
+        const bool multiple = spacing[1].toBool();
+        const double fixed = LinePitch(later, lineSpacing, multiple) * 96.0 / 72.0;
+        // The first line's own height less the later lines': under \slmult a
+        // word processor adds the spacing's share of the later lines' pitch to
+        // the first line, not of its own.
+        const double extra = multiple ? (lines.front() - later) * 96.0 / 72.0 : bf.lineHeight() - fixed;
+        // Qt keeps the larger of a block's top margin and the bottom margin
+        // of the block before it, and gives the first block of a frame none:
+        // the extra goes on top of what lies between the two, above the
+        // document's first block into the document's own margin (unless a
+        // page break before it would then break a page above it), and the
+        // first block of a cell or after a table keeps its lines as they are.
+        const QTextBlock previous = b.previous();
+        QTextFrame* frame = QTextCursor(b).currentFrame();
+        const bool atStart = !previous.isValid() && frame == document->rootFrame()
+                             && !(bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        if (extra <= 0.01 || (!atStart && !SameFlow(previous, b, frame)))
+            continue;
+        QTextBlockFormat fitted = bf;
+        fitted.setProperty(kFirstLineProperty, QVariantList{bf.topMargin(), bf.lineHeight()});
+        if (atStart) {
+            QTextFrameFormat ff = frame->frameFormat();
+            ff.setTopMargin(ff.topMargin() + extra);
+            frame->setFrameFormat(ff);
+        } else {
+            fitted.setTopMargin(std::max(bf.topMargin(), previous.blockFormat().bottomMargin()) + extra);
+        }
+        fitted.setLineHeight(fixed, QTextBlockFormat::FixedHeight);
+        changes.emplace_back(b, fitted);
+    }
+    for (const auto& [b, bf] : changes)
+        QTextCursor(b).setBlockFormat(bf);
+}
 
 void PlaceTabStops(QTextDocument* document)
 {

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace rtftest;
 
@@ -54,6 +55,23 @@ std::multimap<QString, Word> WordsOf(const QString& pdf, const QString& dir)
     return words;
 }
 
+// The words of the first page of the word processor's PDF of rtf; empty (after
+// a failure) when it made none.
+std::multimap<QString, Word> TheirWords(const QByteArray& rtf, const QTemporaryDir& tmp)
+{
+    const QString source = tmp.filePath(QStringLiteral("oraculo.rtf"));
+    {
+        QFile f(source);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(rtf);
+    }
+    const QString failure = zntest::ConvertToPdf(source, tmp.path(), tmp.path());
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const auto words = WordsOf(tmp.filePath(QStringLiteral("oraculo.pdf")), tmp.path());
+    EXPECT_FALSE(words.empty()) << "no PDF from the word processor";
+    return words;
+}
+
 // Our layout of the same words: x from the text's left edge and line tops, points.
 struct Ours {
     QImage device{1, 1, QImage::Format_ARGB32};
@@ -67,9 +85,10 @@ struct Ours {
         rtf::LoadIntoTextDocument(rtf, &doc);
         doc.setTextWidth(9360 / 15.0);
         rtf::PlaceTabStops(&doc);
+        rtf::FitLinePitches(&doc);
     }
-    // x of the word's start (or end) and the top of its line.
-    std::pair<double, double> At(const QString& word, bool end = false)
+    // x of the word's start (or end) and the top of its line; its baseline.
+    std::pair<double, double> At(const QString& word, bool end = false, double* baseline = nullptr)
     {
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
             const int i = b.text().indexOf(word);
@@ -78,6 +97,8 @@ struct Ours {
             const int at = end ? i + int(word.size()) : i;
             const QTextLine line = b.layout()->lineForTextPosition(i);
             const QRectF br = doc.documentLayout()->blockBoundingRect(b);
+            if (baseline)
+                *baseline = (br.top() + line.y() + line.ascent()) * kPtPerUnit;
             return {(br.left() + line.cursorToX(at)) * kPtPerUnit, (br.top() + line.y()) * kPtPerUnit};
         }
         ADD_FAILURE() << word.toStdString();
@@ -85,27 +106,34 @@ struct Ours {
     }
 };
 
+// A sample laid out by the word processor and by us.
+class RtfOracle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZN_REQUIRE_SOFFICE();
+        EnsureGui();
+        ASSERT_TRUE(tmp.isValid());
+    }
+    // Whether the word processor made a PDF of the sample.
+    bool Load(const char* sample)
+    {
+        const QByteArray rtf = Sample(sample);
+        words = TheirWords(rtf, tmp);
+        laid.emplace(rtf);
+        return !words.empty();
+    }
+    QTemporaryDir tmp;
+    std::multimap<QString, Word> words;
+    std::optional<Ours> laid;
+};
+
 } // namespace
 
-TEST(RtfOracle, TabStopsAndLinePitchMatchTheWordProcessor)
+TEST_F(RtfOracle, TabStopsAndLinePitchMatchTheWordProcessor)
 {
-    ZN_REQUIRE_SOFFICE();
-    EnsureGui();
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    const QByteArray rtf = Sample("oraculo_tabs.rtf");
-    const QString source = tmp.filePath(QStringLiteral("oraculo.rtf"));
-    {
-        QFile f(source);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(rtf);
-    }
-    const QString failure = zntest::ConvertToPdf(source, tmp.path(), tmp.path());
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    const auto words = WordsOf(tmp.filePath(QStringLiteral("oraculo.pdf")), tmp.path());
-    ASSERT_FALSE(words.empty()) << "no PDF from the word processor";
-
-    Ours ours(rtf);
+    ASSERT_TRUE(Load("oraculo_tabs.rtf"));
+    Ours& ours = *laid;
     // A word, or the word its leader ran into ("......Quinto").
     auto theirs = [&](const char* w) {
         const QString word = QString::fromUtf8(w);
@@ -145,5 +173,42 @@ TEST(RtfOracle, TabStopsAndLinePitchMatchTheWordProcessor)
         }
         const double ourPitch = ours.At(QString::fromUtf8(p.ourSecond)).second - ours.At(QString::fromUtf8(p.ourFirst)).second;
         EXPECT_NEAR(ourPitch, theirPitch, 0.01 * theirPitch) << p.ourFirst;
+    }
+}
+
+// Each line takes the pitch of the largest font on it: a paragraph that opens
+// with a larger run keeps its later lines at the body's pitch, single, one and
+// a half and in the serif; the text after it starts where the word processor
+// starts it.
+TEST_F(RtfOracle, EachLineTakesThePitchOfItsOwnLargestFont)
+{
+    ASSERT_TRUE(Load("oraculo_interlineado.rtf"));
+    Ours& ours = *laid;
+    // pdftotext's box of a word of one face and size lies the same way about
+    // its baseline: the top's distance from a word's of the same face is the
+    // baselines' distance.
+    auto theirs = [&](const char* w) {
+        const auto it = words.find(QString::fromUtf8(w));
+        EXPECT_NE(it, words.end()) << w;
+        return it == words.end() ? 0.0 : it->second.y1;
+    };
+    auto baseline = [&](const char* w) {
+        double y = 0;
+        ours.At(QString::fromUtf8(w), false, &y);
+        return y;
+    };
+    // Baselines within a millimetre of where the word processor puts them,
+    // from a line of the same face before them.
+    const struct { const char* word; const char* from; } placed[] = {
+        {"primera", "Antes"}, {"tantas", "Antes"}, {"distancia", "Antes"}, {"Entre", "Antes"},
+        {"Despues", "Antes"}, {"antecedentes", "Serif"}};
+    for (const auto& p : placed)
+        EXPECT_NEAR(baseline(p.word) - baseline(p.from), theirs(p.word) - theirs(p.from), kMmPt) << p.word;
+    // Later lines within 1 % of the word processor's pitch.
+    const struct { const char* first; const char* second; } pitch[] = {
+        {"tantas", "distancia"}, {"exigidos", "desde"}};
+    for (const auto& p : pitch) {
+        const double their = theirs(p.second) - theirs(p.first);
+        EXPECT_NEAR(baseline(p.second) - baseline(p.first), their, 0.01 * their) << p.first;
     }
 }

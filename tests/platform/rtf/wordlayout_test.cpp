@@ -40,6 +40,7 @@ struct Laid {
         LoadIntoTextDocument(rtf, &doc);
         doc.setTextWidth(width);
         PlaceTabStops(&doc);
+        FitLinePitches(&doc);
         ApplyRowHeights(&doc);
     }
     // Where the character at `at` of the paragraph holding `text` starts, layout units.
@@ -145,6 +146,79 @@ TEST(RtfWordLayout, LinePitchOfTheMetricCompatibleFaces)
     const double y0 = laid.doc.documentLayout()->blockBoundingRect(b).top();
     b = b.next().next();
     EXPECT_NEAR(laid.doc.documentLayout()->blockBoundingRect(b).top() - y0, 2 * pitch, 0.1);
+}
+
+// A paragraph opening with a larger run: the later lines keep the body's pitch,
+// the first line its own, and the paragraph is as tall as its lines. A larger
+// run further on still sets the pitch of every line, and exact spacing wins
+// over the fonts.
+TEST(RtfWordLayout, LinesTakeThePitchOfTheirOwnLargestFont)
+{
+    EnsureGui();
+    const QByteArray body = " uno en la primera linea y luego el texto sigue en once puntos por varias lineas, tantas"
+                            " como haga falta para que el parrafo llene tres o cuatro renglones de la pagina de prueba"
+                            " y se vea la distancia entre cada uno de ellos";
+    const double small = 12.649, large = 16 * 2355.0 / 2048; // Arial 11 and 16 pt, points
+    const struct {
+        const char* name;
+        QByteArray text;
+        double first, later; // a line's height, points
+    } cases[] = {
+        {"single", "\\pard\\sb120{\\fs32 GRANDE}" + body, large, small},
+        {"one and a half", "\\pard\\sb120\\sl360\\slmult1{\\fs32 GRANDE}" + body, large + small / 2, 1.5 * small},
+        {"at least", "\\pard\\sb120\\sl300{\\fs32 GRANDE}" + body, large, 15},
+        {"exact", "\\pard\\sb120\\sl-300{\\fs32 GRANDE}" + body, 15, 15},
+        {"larger at the end", "\\pard\\sb120" + body + "{\\fs32  GRANDE}", large, large},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Before it a paragraph whose space after Qt would take as the space
+        // between the two.
+        const QByteArray rtf = Rtf("\\pard\\sa180 antes\\par" + c.text + "\\par\\pard siguiente\\par");
+        Laid laid(rtf);
+        auto* layout = laid.doc.documentLayout();
+        const QTextBlock b = laid.doc.begin().next();
+        const QTextLayout* tl = b.layout();
+        ASSERT_GE(tl->lineCount(), 3);
+        auto baseline = [&](int i) { return (tl->lineAt(i).y() + tl->lineAt(i).ascent()) * 0.75; };
+        for (int i = 2; i < tl->lineCount(); ++i)
+            EXPECT_NEAR(baseline(i) - baseline(i - 1), c.later, 0.2) << i;
+        const double height = small + 9 + c.first + (tl->lineCount() - 1) * c.later;
+        const double top = layout->blockBoundingRect(b.previous()).top();
+        EXPECT_NEAR((layout->blockBoundingRect(b.next()).top() - top) * 0.75, height, 0.1);
+
+        // Written out, the paragraph keeps its own spacing before and line
+        // height; fitting again moves nothing.
+        QTextDocument unfitted;
+        LoadIntoTextDocument(rtf, &unfitted);
+        const Document back = FromTextDocument(laid.doc), before = FromTextDocument(unfitted);
+        EXPECT_EQ(Para(back, 1).format.spaceBefore, 120);
+        EXPECT_EQ(Para(back, 1).format.lineSpacing, Para(before, 1).format.lineSpacing);
+        FitLinePitches(&laid.doc);
+        EXPECT_NEAR((layout->blockBoundingRect(b.next()).top() - top) * 0.75, height, 0.1);
+    }
+
+    // The text's first paragraph, which Qt gives no space above of its own
+    // (the document's margin it takes in whole pixels).
+    Laid first(Rtf("\\pard{\\fs32 GRANDE}" + body + "\\par\\pard siguiente\\par"));
+    const QTextBlock b = first.doc.begin();
+    const int lines = b.layout()->lineCount();
+    EXPECT_NEAR(first.doc.documentLayout()->blockBoundingRect(b.next()).top() * 0.75, large + (lines - 1) * small, 0.4);
+    EXPECT_NEAR((b.layout()->lineAt(2).y() - b.layout()->lineAt(1).y()) * 0.75, small, 0.05);
+
+    // A cell's first paragraph has no space above it to take the first line's
+    // extra height: its lines stay one pitch apart, as its second one's do not.
+    Laid cell(Rtf("\\trowd\\cellx3000\\cellx9000\\pard\\intbl a\\cell\\pard\\intbl{\\fs32 GRANDE}" + body
+                  + "\\par{\\fs32 MAYOR}" + body + "\\cell\\row\\pard\\par"));
+    const struct { const char* word; double later; } inCell[] = {{"GRANDE", large}, {"MAYOR", small}};
+    for (const auto& c : inCell) {
+        QTextBlock p = cell.doc.begin();
+        while (p.isValid() && !p.text().startsWith(QLatin1String(c.word)))
+            p = p.next();
+        ASSERT_TRUE(p.isValid()) << c.word;
+        ASSERT_GE(p.layout()->lineCount(), 3) << c.word;
+        EXPECT_NEAR((p.layout()->lineAt(2).y() - p.layout()->lineAt(1).y()) * 0.75, c.later, 0.05) << c.word;
+    }
 }
 
 TEST(RtfWordLayout, CharacterPositionsAndCapitals)

@@ -18,8 +18,14 @@ namespace rtf {
 // What QTextDocument has no format of its own for travels in user properties,
 // for the layout that draws it (and for writers that carry it on):
 // - on a block: the leader of each tab stop (QList<int> of TabLeader, in the
-//   order of the tab positions), and whether its line pitch came from the text;
+//   order of the tab positions);
 inline constexpr int kTabLeadersProperty = QTextFormat::UserProperty + 0x5201;
+// - on a block whose line pitch came from its text: the paragraph's \sl and
+//   \slmult (QVariantList of int and bool), for FitLinePitches;
+inline constexpr int kLineSpacingProperty = QTextFormat::UserProperty + 0x5205;
+// - on a block whose first line's taller pitch went into its top margin: the
+//   top margin and line height it had before (layout units), for writers;
+inline constexpr int kFirstLineProperty = QTextFormat::UserProperty + 0x5206;
 // - on a block whose first line starts elsewhere than the others: the stops
 //   (and leaders) as the later lines count them, for PlaceTabStops;
 inline constexpr int kAlternateTabsProperty = QTextFormat::UserProperty + 0x5204;
@@ -44,6 +50,16 @@ void ToTextDocument(const Document& document, QTextDocument* target);
 // where each tab still finds its own line's stop. Call it once the document
 // has its text width, before ApplyRowHeights.
 void PlaceTabStops(QTextDocument* document);
+
+// A word processor gives each line the pitch of the largest font on that line,
+// Qt each line of a block the one fixed height ToTextDocument set, that of the
+// paragraph's largest font. Where only the first line holds a larger font, the
+// block's lines take the later lines' pitch and the first line's extra height
+// goes into the block's top margin (its own kept in kFirstLineProperty), so
+// every later line lies where a word processor puts it. Call it once the
+// document has its text width, after PlaceTabStops and before ApplyRowHeights;
+// a block it fitted once it leaves alone.
+void FitLinePitches(QTextDocument* document);
 
 // Rows shorter than their \trrh height grow to it, the room going above or
 // below each cell's text by its vertical alignment. A row of exact height
