@@ -182,8 +182,12 @@ void AgregarPieza(docx::Writer& w, const QString& rtf, Final final, int opcion)
             vacio = true;
         }
     }
-    if (!vacio)
-        docx::AppendTextDocument(w, doc);
+    if (!vacio) {
+        // Rows keep the height the piece gives them.
+        docx::Placement lugar;
+        lugar.rowHeightProperty = rtf::kRowHeightProperty;
+        docx::AppendTextDocument(w, doc, lugar);
+    }
     if (final.tabla)
         InsertarTablaWord(w, opcion, FormatoCelda(cf, doc.defaultFont()));
 }

@@ -12,6 +12,7 @@ inline constexpr const char* kNsR = "http://schemas.openxmlformats.org/officeDoc
 inline constexpr const char* kNsWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 inline constexpr const char* kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
 inline constexpr const char* kNsPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+inline constexpr const char* kNsWps = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
 
 // Written by hand: the stream writer leaves the encoding out when it writes to a string.
 QByteArray Declaration();

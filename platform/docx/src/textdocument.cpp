@@ -201,6 +201,26 @@ private:
         return b;
     }
 
+    // The height a row's own cells give it: exact or at least, as the property says.
+    RowFormat RowFormatOf(QTextTable* table, int r) const
+    {
+        RowFormat f;
+        if (m_place.rowHeightProperty == 0)
+            return f;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r)
+                continue;
+            const QVariant height = cell.format().property(m_place.rowHeightProperty);
+            if (!height.isValid() || height.toDouble() == 0)
+                continue;
+            f.rule = height.toDouble() < 0 ? RowHeight::Exact : RowHeight::AtLeast;
+            f.height = std::abs(height.toDouble()) * kPointsPerUnit;
+            break;
+        }
+        return f;
+    }
+
     void Table(QTextTable* table)
     {
         const QTextTableFormat tf = table->format();
@@ -239,7 +259,7 @@ private:
         ++m_depth;
         m_w.BeginTable(f);
         for (int r = 0; r < table->rows(); ++r) {
-            m_w.BeginRow();
+            m_w.BeginRow(RowFormatOf(table, r));
             for (int c = 0; c < columns;) {
                 const QTextTableCell cell = table->cellAt(r, c);
                 const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
@@ -257,6 +277,17 @@ private:
                                     QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellRightBorderBrush);
                 if (cellFormat.hasProperty(QTextFormat::BackgroundBrush) && cellFormat.background().style() != Qt::NoBrush)
                     cf.shading = cellFormat.background().color();
+                if (cellFormat.verticalAlignment() == QTextCharFormat::AlignMiddle)
+                    cf.align = CellAlign::Center;
+                else if (cellFormat.verticalAlignment() == QTextCharFormat::AlignBottom)
+                    cf.align = CellAlign::Bottom;
+                const bool padded = cellFormat.hasProperty(QTextFormat::TableCellLeftPadding) ||
+                                    cellFormat.hasProperty(QTextFormat::TableCellTopPadding) ||
+                                    cellFormat.hasProperty(QTextFormat::TableCellRightPadding) ||
+                                    cellFormat.hasProperty(QTextFormat::TableCellBottomPadding);
+                if (padded)
+                    cf.padding = QMarginsF(cellFormat.leftPadding(), cellFormat.topPadding(), cellFormat.rightPadding(),
+                                           cellFormat.bottomPadding()) * kPointsPerUnit;
                 m_w.BeginCell(cf);
                 if (cell.row() == r)
                     Frame(cell.begin());

@@ -103,6 +103,13 @@ struct Writer::Impl {
     QHash<QString, int> bookmarks;
     int nextBookmark = 0;
     int nextDrawing = 1;
+    // The sections ended so far, and the one open: whether its pages count
+    // from 1 again, whether its first page has a header of its own.
+    struct Section {
+        bool restart = false;
+        std::optional<bool> titlePage;  // none: when a first-page part exists
+    };
+    std::vector<Section> sections{Section{}};
 
     QXmlStreamWriter& X() { return *xw; }
     bool& paragraphOpen() { return cur->paragraphOpen; }
@@ -377,6 +384,7 @@ struct Writer::Impl {
         doc.writeNamespace(QString::fromLatin1(parts::kNsWp), QStringLiteral("wp"));
         doc.writeNamespace(QString::fromLatin1(parts::kNsA), QStringLiteral("a"));
         doc.writeNamespace(QString::fromLatin1(parts::kNsPic), QStringLiteral("pic"));
+        doc.writeNamespace(QString::fromLatin1(parts::kNsWps), QStringLiteral("wps"));
     }
 
     QByteArray SidePart(Story& story)
@@ -408,7 +416,21 @@ struct Writer::Impl {
         // The section properties follow a paragraph, not a table.
         if (main->containers.front().empty || main->containers.front().endsWithTable)
             text += QStringLiteral("<w:p/>");
-        text += QStringLiteral("<w:sectPr>");
+        text += SectionProperties(sections.back());
+        text += QStringLiteral("</w:body></w:document>");
+        // The properties of the sections ended in the body, now that the parts are known.
+        for (size_t i = 0; i + 1 < sections.size(); ++i)
+            text.replace(SectionMark(i), SectionProperties(sections[i]));
+
+        return parts::Declaration() + text.toUtf8();
+    }
+
+    static QString SectionMark(size_t i) { return QStringLiteral("<!--section %1-->").arg(i); }
+
+    // A section's page set-up, with every header and footer part.
+    QString SectionProperties(const Section& section) const
+    {
+        QString text = QStringLiteral("<w:sectPr>");
         bool first = false;
         for (size_t i = 0; i < sides.size(); ++i) {
             const Story& st = *sides[i];
@@ -431,10 +453,11 @@ struct Writer::Impl {
                     .arg(TwipsOfMm(page.leftMm))
                     .arg(TwipsOfMm(page.headerMm))
                     .arg(TwipsOfMm(page.footerMm));
-        if (first)
+        if (section.restart)
+            text += QStringLiteral("<w:pgNumType w:start=\"1\"/>");
+        if (section.titlePage.value_or(first))
             text += QStringLiteral("<w:titlePg/>");
-        text += QStringLiteral("</w:sectPr></w:body></w:document>");
-        return parts::Declaration() + text.toUtf8();
+        return text + QStringLiteral("</w:sectPr>");
     }
 
     // The media number of a picture: JPEG bytes as they are, anything else
@@ -465,6 +488,25 @@ struct Writer::Impl {
         return n;
     }
 
+    // A drawing's size at its own origin and its preset outline, upside down with flip.
+    void Geometry(const char* preset, bool flip, qint64 cx, qint64 cy)
+    {
+        Start("a:xfrm");
+        if (flip)
+            Attr("flipV", 1);
+        Empty("a:off");
+        Attr("x", 0);
+        Attr("y", 0);
+        Empty("a:ext");
+        Attr("cx", cx);
+        Attr("cy", cy);
+        End(); // xfrm
+        Start("a:prstGeom");
+        Attr("prst", QString::fromLatin1(preset));
+        Empty("a:avLst");
+        End();
+    }
+
     // The picture element proper, shared by inline and anchored drawings.
     void Graphic(int n, qint64 cx, qint64 cy)
     {
@@ -487,18 +529,7 @@ struct Writer::Impl {
         End();
         End(); // blipFill
         Start("pic:spPr");
-        Start("a:xfrm");
-        Empty("a:off");
-        Attr("x", 0);
-        Attr("y", 0);
-        Empty("a:ext");
-        Attr("cx", cx);
-        Attr("cy", cy);
-        End(); // xfrm
-        Start("a:prstGeom");
-        Attr("prst", QStringLiteral("rect"));
-        Empty("a:avLst");
-        End();
+        Geometry("rect", false, cx, cy);
         End(); // spPr
         End(); // pic
         End(); // graphicData
@@ -511,6 +542,88 @@ struct Writer::Impl {
         Empty("wp:docPr");
         Attr("id", id);
         Attr("name", QStringLiteral("Imagen %1").arg(id));
+    }
+
+    // A drawing placed on the page (points from its top-left corner) that
+    // takes no room in the flow; `graphic` writes what it shows at its size.
+    // Outside a paragraph the run waits for the next one.
+    // Shapes keep to the page even when their paragraph is in a table cell.
+    template <class Graphic>
+    void Anchored(const QRectF& onPage, bool behindText, Graphic graphic, bool inCell = true)
+    {
+        const qint64 cx = Emu(onPage.width()), cy = Emu(onPage.height());
+        QString aside;
+        std::unique_ptr<QXmlStreamWriter> asideXml;
+        const bool wait = !paragraphOpen();
+        if (wait) {
+            asideXml = std::make_unique<QXmlStreamWriter>(&aside);
+            xw = asideXml.get();
+        }
+        Start("w:r");
+        Start("w:drawing");
+        Start("wp:anchor");
+        for (const char* a : {"distT", "distB", "distL", "distR"})
+            Attr(a, 0);
+        Attr("simplePos", 0);
+        Attr("relativeHeight", 251658240 + nextDrawing);
+        Attr("behindDoc", behindText ? 1 : 0);
+        Attr("locked", 0);
+        Attr("layoutInCell", inCell ? 1 : 0);
+        Attr("allowOverlap", 1);
+        Empty("wp:simplePos");
+        Attr("x", 0);
+        Attr("y", 0);
+        for (const auto& [axis, offset] : {std::pair{"wp:positionH", onPage.left()}, std::pair{"wp:positionV", onPage.top()}}) {
+            Start(axis);
+            Attr("relativeFrom", QStringLiteral("page"));
+            Start("wp:posOffset");
+            X().writeCharacters(QString::number(Emu(offset)));
+            End();
+            End();
+        }
+        Empty("wp:extent");
+        Attr("cx", cx);
+        Attr("cy", cy);
+        Empty("wp:effectExtent");
+        for (const char* a : {"l", "t", "r", "b"})
+            Attr(a, 0);
+        Empty("wp:wrapNone");
+        DocPr();
+        graphic(cx, cy);
+        End(); // anchor
+        End(); // drawing
+        End(); // r
+        if (wait) {
+            asideXml->writeCharacters(QString());
+            xw = cur->xml.get();
+            cur->anchors << aside;
+        }
+    }
+
+    // A preset shape drawn by its outline only: "line" (the box's diagonal,
+    // flipped to the other one) or "rect".
+    void Shape(const char* preset, bool flip, qint64 cx, qint64 cy, double width, const QColor& color)
+    {
+        Start("a:graphic");
+        Start("a:graphicData");
+        Attr("uri", QString::fromLatin1(parts::kNsWps));
+        Start("wps:wsp");
+        Empty("wps:cNvSpPr");
+        Start("wps:spPr");
+        Geometry(preset, flip, cx, cy);
+        Empty("a:noFill");
+        Start("a:ln");
+        Attr("w", Emu(std::max(0.25, width)));
+        Start("a:solidFill");
+        Empty("a:srgbClr");
+        Attr("val", color.isValid() ? Hex(color) : QStringLiteral("000000"));
+        End();
+        End(); // ln
+        End(); // spPr
+        Empty("wps:bodyPr");
+        End(); // wsp
+        End(); // graphicData
+        End(); // graphic
     }
 
     void BeginSide(bool header, HeaderFooterPage pages)
@@ -652,58 +765,22 @@ void Writer::AddAnchoredPicture(const Picture& picture, const QRectF& onPage, bo
     if (pic.image.isNull())
         return;
     const int n = d->MediaOf(pic, jpegQuality);
-    const qint64 cx = Emu(onPage.width()), cy = Emu(onPage.height());
-    // Outside a paragraph the run waits for the next one.
-    QString aside;
-    std::unique_ptr<QXmlStreamWriter> asideXml;
-    const bool wait = !d->paragraphOpen();
-    if (wait) {
-        asideXml = std::make_unique<QXmlStreamWriter>(&aside);
-        d->xw = asideXml.get();
-    }
-    d->Start("w:r");
-    d->Start("w:drawing");
-    d->Start("wp:anchor");
-    for (const char* a : {"distT", "distB", "distL", "distR"})
-        d->Attr(a, 0);
-    d->Attr("simplePos", 0);
-    d->Attr("relativeHeight", 251658240 + d->nextDrawing);
-    d->Attr("behindDoc", behindText ? 1 : 0);
-    d->Attr("locked", 0);
-    d->Attr("layoutInCell", 1);
-    d->Attr("allowOverlap", 1);
-    d->Empty("wp:simplePos");
-    d->Attr("x", 0);
-    d->Attr("y", 0);
-    d->Start("wp:positionH");
-    d->Attr("relativeFrom", QStringLiteral("page"));
-    d->Start("wp:posOffset");
-    d->X().writeCharacters(QString::number(Emu(onPage.left())));
-    d->End();
-    d->End();
-    d->Start("wp:positionV");
-    d->Attr("relativeFrom", QStringLiteral("page"));
-    d->Start("wp:posOffset");
-    d->X().writeCharacters(QString::number(Emu(onPage.top())));
-    d->End();
-    d->End();
-    d->Empty("wp:extent");
-    d->Attr("cx", cx);
-    d->Attr("cy", cy);
-    d->Empty("wp:effectExtent");
-    for (const char* a : {"l", "t", "r", "b"})
-        d->Attr(a, 0);
-    d->Empty("wp:wrapNone");
-    d->DocPr();
-    d->Graphic(n, cx, cy);
-    d->End(); // anchor
-    d->End(); // drawing
-    d->End(); // r
-    if (wait) {
-        asideXml->writeCharacters(QString());
-        d->xw = d->cur->xml.get();
-        d->cur->anchors << aside;
-    }
+    d->Anchored(onPage, behindText, [&](qint64 cx, qint64 cy) { d->Graphic(n, cx, cy); });
+}
+
+void Writer::AddAnchoredLine(const QLineF& onPage, double width, const QColor& color, bool behindText)
+{
+    const QRectF box = QRectF(onPage.p1(), onPage.p2()).normalized();
+    // One flip turns the box's diagonal into a line that rises to the right.
+    const bool flip = (onPage.dx() < 0) != (onPage.dy() < 0) && onPage.dx() != 0 && onPage.dy() != 0;
+    d->Anchored(box, behindText, [&](qint64 cx, qint64 cy) { d->Shape("line", flip, cx, cy, width, color); }, false);
+}
+
+void Writer::AddAnchoredRectangle(const QRectF& onPage, double width, const QColor& color, bool behindText)
+{
+    if (onPage.width() <= 0 || onPage.height() <= 0)
+        return;
+    d->Anchored(onPage, behindText, [&](qint64 cx, qint64 cy) { d->Shape("rect", false, cx, cy, width, color); }, false);
 }
 
 void Writer::AddField(const QString& instruction, const QString& shown, const RunFormat& format)
@@ -718,6 +795,25 @@ void Writer::AddField(const QString& instruction, const QString& shown, const Ru
     d->End();
     d->End(); // r
     d->End(); // fldSimple
+}
+
+void Writer::BreakSection(bool restartPageNumbers, std::optional<bool> titlePage)
+{
+    if (d->cur != d->main.get() || !d->tables().empty())
+        throw std::logic_error("docx: a section break outside the body's top level");
+    d->CloseParagraph();
+    d->Content();
+    // A paragraph as low as can be carries the ended section's properties and
+    // the drawings still waiting for a paragraph (they belong to its pages).
+    d->X().writeCharacters(QString());
+    d->cur->text += QStringLiteral("<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+                                   "w:lineRule=\"exact\"/><w:rPr><w:sz w:val=\"2\"/></w:rPr>") +
+                    Impl::SectionMark(d->sections.size() - 1) + QStringLiteral("</w:pPr>");
+    for (const QString& run : d->cur->anchors)
+        d->cur->text += run;
+    d->cur->anchors.clear();
+    d->cur->text += QStringLiteral("</w:p>");
+    d->sections.push_back(Impl::Section{restartPageNumbers, titlePage});
 }
 
 void Writer::BeginHeader(HeaderFooterPage pages) { d->BeginSide(true, pages); }
@@ -851,6 +947,14 @@ void Writer::BeginCell(const CellFormat& f)
         d->Attr("w:val", QStringLiteral("clear"));
         d->Attr("w:color", QStringLiteral("auto"));
         d->Attr("w:fill", Hex(f.shading));
+    }
+    if (f.padding) {
+        d->Start("w:tcMar");
+        d->Width("w:top", f.padding->top());
+        d->Width("w:left", f.padding->left());
+        d->Width("w:bottom", f.padding->bottom());
+        d->Width("w:right", f.padding->right());
+        d->End();
     }
     if (f.align != CellAlign::Top)
         d->Val("w:vAlign", QString::fromLatin1(f.align == CellAlign::Center ? "center" : "bottom"));

@@ -7,11 +7,15 @@
 #ifdef ZREPORT_HAVE_DOCX
 #include <QTextDocument>
 #include <map>
+#include <set>
 #include "docx/textdocument.h"
 #include "docx/writer.h"
 #include "flow.h"
 #include "richtext.h"
 #include "textlayout.h"
+#ifdef ZREPORT_HAVE_RTF
+#include "rtf/textdocument.h"
+#endif
 #endif
 
 namespace report {
@@ -244,21 +248,48 @@ public:
                 body.push_back(&b);
             }
         }
-        const bool own = m_f.pages > 1 && (Key(heads[0]) != Key(heads[1]) || Key(feet[0]) != Key(feet[1]));
+        const detail::Flow::Frame& frame = m_f.frame;
+        const bool own = m_f.pages > 1 && (Key(heads[0]) != Key(heads[1]) || Key(feet[0]) != Key(feet[1]) ||
+                                           frame.onFirstPage != frame.onOtherPages);
         const int later = own ? 1 : 0;
         if (own) {
-            Side(true, docx::HeaderFooterPage::First, heads[0]);
+            Side(true, docx::HeaderFooterPage::First, heads[0], frame.onFirstPage);
             Side(false, docx::HeaderFooterPage::First, feet[0]);
         }
-        Side(true, docx::HeaderFooterPage::Default, heads[later]);
+        Side(true, docx::HeaderFooterPage::Default, heads[later], later ? frame.onOtherPages : frame.onFirstPage);
         Side(false, docx::HeaderFooterPage::Default, feet[later]);
 
         m_part = Part::Body;
         m_pending = 0;
+        // A row of a band that starts each row on a new page begins the page
+        // (a section of its own when the page numbers restart with it); the
+        // first-page header of later sections is the frame's only.
+        const std::optional<bool> laterTitle =
+            own && Key(heads[0]) == Key(heads[1]) && Key(feet[0]) == Key(feet[1]) ? std::optional(true)
+                                                                                  : std::optional(false);
+        std::vector<bool> breaks(body.size(), false);
+        std::set<const report::Band*> seen;
+        for (size_t i = 0; i < body.size(); ++i) {
+            const report::Band* design = body[i]->design;
+            if (!design || !design->startNewPage)
+                continue;
+            breaks[i] = seen.count(design) && i > 0 && body[i]->page != body[i - 1]->page;
+            seen.insert(design);
+        }
         for (size_t i = 0; i < body.size();) {
+            if (breaks[i]) {
+                m_pending = 0;
+                if (body[i]->design->resetPageNumbers) {
+                    m_w.BreakSection(true, laterTitle);
+                } else {
+                    docx::ParagraphFormat pf = OwedSpace();
+                    pf.pageBreakBefore = true;
+                    EmptyParagraph(pf);
+                }
+            }
             if (Tabular(*body[i])) {
-                size_t j = i;
-                while (j < body.size() && Tabular(*body[j]))
+                size_t j = i + 1;
+                while (j < body.size() && Tabular(*body[j]) && !breaks[j])
                     ++j;
                 Table(body, i, j);
                 i = j;
@@ -285,13 +316,21 @@ private:
         return key;
     }
 
-    void Side(bool header, docx::HeaderFooterPage pages, const std::vector<const detail::FlowBand*>& bands)
+    // A header or footer part; a header of the pages the report frames draws
+    // the frame behind its text, at the margins as the report does.
+    void Side(bool header, docx::HeaderFooterPage pages, const std::vector<const detail::FlowBand*>& bands,
+              bool frame = false)
     {
-        if (bands.empty())
+        if (bands.empty() && !frame)
             return;
         header ? m_w.BeginHeader(pages) : m_w.BeginFooter(pages);
         m_part = header ? Part::Header : Part::Footer;
         m_pending = 0;
+        if (frame) {
+            const QRectF box(Pt(m_f.marginLeft), Pt(m_f.marginTop), Pt(m_width),
+                             Pt(m_f.paperHeight - m_f.marginTop - m_f.marginBottom));
+            m_w.AddAnchoredRectangle(box, Pt(m_f.frame.width), m_f.frame.color);
+        }
         for (const detail::FlowBand* b : bands)
             Band(*b);
         // The part is as tall as its bands: what is left of them closes it.
@@ -346,6 +385,13 @@ private:
                     continue;
                 }
             } else if (o.kind == ObjectKind::Line && !IsRule(o)) {
+                // Lines across the text lie on the page where they printed, behind it.
+                if (std::abs(o.line.dx()) > kMmEps || std::abs(o.line.dy()) > kMmEps) {
+                    const QPointF at(m_f.marginLeft, band.top);
+                    const QLineF onPage(Pt(at.x() + o.line.x1()), Pt(at.y() + o.line.y1()), Pt(at.x() + o.line.x2()),
+                                        Pt(at.y() + o.line.y2()));
+                    m_w.AddAnchoredLine(onPage, Pt(o.design->lineWidth), o.design->lineColor);
+                }
                 continue;
             }
             items.push_back(&o);
@@ -429,6 +475,9 @@ private:
             place.rightIndent = Pt(right);
             place.spaceBefore = Pt(before);
             place.textWidth = Pt(inner);
+#ifdef ZREPORT_HAVE_RTF
+            place.rowHeightProperty = rtf::kRowHeightProperty;
+#endif
             docx::AppendTextDocument(m_w, doc, place);
         } else {
             docx::ParagraphFormat pf;

@@ -853,6 +853,12 @@ PreparedPages Engine::Run()
         m_flow->marginRight = pg.marginRight;
         m_flow->marginTop = pg.marginTop;
         m_flow->marginBottom = pg.marginBottom;
+        if (pg.frame.enabled) {
+            m_flow->frame.onFirstPage = pg.frame.onFirstPage;
+            m_flow->frame.onOtherPages = pg.frame.onOtherPages;
+            m_flow->frame.width = pg.frame.width;
+            m_flow->frame.color = pg.frame.color;
+        }
     }
     StartPage();
     for (auto& band : m_t.bands)

@@ -3,6 +3,7 @@
 // order: the flow a word processor lays out again (tables, paragraphs, headers)
 // where the page model only has positioned runs. Lengths are millimetres.
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
@@ -51,6 +52,13 @@ struct Flow {
     double paperWidth = 0, paperHeight = 0;
     double marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
     int pages = 0;
+    // The line around the printable area (the margins), on the first page, on
+    // the others; width in millimetres.
+    struct Frame {
+        bool onFirstPage = false, onOtherPages = false;
+        double width = 0;
+        QColor color;
+    } frame;
     std::vector<FlowBand> bands;
 };
 

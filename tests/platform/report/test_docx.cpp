@@ -149,3 +149,241 @@ TEST_F(ReportDocxTest, PreparedReportFromItsFileStillExports)
     const auto doc = docxtest::Parse(docxtest::Entries(path).value("word/document.xml"));
     EXPECT_TRUE(doc->Text().contains("APELLIDO100"));
 }
+
+namespace {
+
+class RichTableDocxTest : public ReportTest {};
+
+} // namespace
+
+// Rows of a rich-text table keep the height the RTF gave them (exact or at
+// least) and each cell its padding, so the word processor's rows are as tall as ours.
+TEST_F(RichTableDocxTest, RowsKeepTheirHeightRuleAndCellsTheirPadding)
+{
+    const QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+        "\\trowd\\trgaph108\\trrh-600\\trpaddl100\\trpaddfl3\\trpaddt50\\trpaddft3\\cellx3000\\cellx6000 "
+        "\\intbl A\\cell \\intbl B\\cell \\row "
+        "\\trowd\\trgaph108\\trrh400\\cellx3000\\cellx6000 \\intbl C\\cell \\intbl D\\cell \\row "
+        "\\trowd\\trgaph108\\cellx3000\\cellx6000 \\intbl E\\cell \\intbl F\\cell \\row "
+        "\\pard despues\\par}");
+    LoadSample();
+    SampleData data(3, rtf);
+    data.Register(rpt);
+    rpt.PrepareReport();
+    const QString path = tmp.filePath("tabla.docx");
+    rpt.ExportDocx(path);
+    const auto document = docxtest::Parse(docxtest::Entries(path).value("word/document.xml"));
+    const docxtest::Node* table = nullptr;
+    for (const auto* t : document->All("w:tbl"))
+        if (t->Text().contains("A") && t->Text().contains("F") && !t->Text().contains("APELLIDO"))
+            table = t;
+    ASSERT_NE(table, nullptr);
+    const auto rows = table->All("w:tr");
+    ASSERT_EQ(rows.size(), 3u);
+    struct Expected {
+        QString rule;  // empty: no height of its own
+        int twips;
+        int padLeft, padTop, padRight;
+    };
+    const Expected expected[] = {{"exact", 600, 100, 50, 108}, {"atLeast", 400, 108, 0, 108}, {"", 0, 108, 0, 108}};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        const auto* height = rows[r]->First("w:trHeight");
+        if (expected[r].rule.isEmpty()) {
+            EXPECT_EQ(height, nullptr);
+        } else {
+            ASSERT_NE(height, nullptr);
+            EXPECT_EQ(height->Attr("w:hRule"), expected[r].rule);
+            EXPECT_NEAR(height->Attr("w:val").toInt(), expected[r].twips, 1);
+        }
+        for (const auto* cell : rows[r]->All("w:tc")) {
+            const auto* mar = cell->First("w:tcMar");
+            ASSERT_NE(mar, nullptr);
+            EXPECT_NEAR(mar->First("w:left")->Attr("w:w").toInt(), expected[r].padLeft, 1);
+            EXPECT_NEAR(mar->First("w:top")->Attr("w:w").toInt(), expected[r].padTop, 1);
+            EXPECT_NEAR(mar->First("w:right")->Attr("w:w").toInt(), expected[r].padRight, 1);
+        }
+    }
+}
+
+namespace {
+
+qint64 EmuOfMm(double mm) { return std::llround(mm / 25.4 * 72 * 12700); }
+
+// A shape anchored on the page: its preset, place and size in EMU.
+struct Shape {
+    QString preset;
+    qint64 x = 0, y = 0, cx = 0, cy = 0;
+    bool flipped = false;
+};
+
+void ExpectShape(const Shape& got, const QString& preset, double x, double y, double width, double height, bool flipped)
+{
+    EXPECT_EQ(got.preset, preset);
+    // Within 0.03 mm.
+    EXPECT_NEAR(double(got.x), double(EmuOfMm(x)), 1000);
+    EXPECT_NEAR(double(got.y), double(EmuOfMm(y)), 1000);
+    EXPECT_NEAR(double(got.cx), double(EmuOfMm(width)), 1000);
+    EXPECT_NEAR(double(got.cy), double(EmuOfMm(height)), 1000);
+    EXPECT_EQ(got.flipped, flipped);
+}
+
+// The sample with lines added to its bands.
+class ShapesDocxTest : public ReportTest {
+protected:
+    void AddLine(const char* band, const char* name, double left, double top, double width, double height)
+    {
+        auto line = std::make_unique<ReportObject>();
+        line->kind = ObjectKind::Line;
+        line->name = QLatin1String(name);
+        line->left = left;
+        line->top = top;
+        line->width = width;
+        line->height = height;
+        line->lineWidth = 0.5;
+        rpt.FindBand(QLatin1String(band))->objects.push_back(std::move(line));
+    }
+    static std::vector<Shape> Shapes(const docxtest::Node& part)
+    {
+        std::vector<Shape> out;
+        for (const auto* anchor : part.All("wp:anchor")) {
+            const auto* geom = anchor->First("a:prstGeom");
+            if (!anchor->First("wps:wsp") || !geom)
+                continue;
+            EXPECT_EQ(anchor->Attr("behindDoc"), "1");
+            out.push_back({geom->Attr("prst"), anchor->First("wp:positionH")->First("wp:posOffset")->text.toLongLong(),
+                           anchor->First("wp:positionV")->First("wp:posOffset")->text.toLongLong(),
+                           anchor->First("wp:extent")->Attr("cx").toLongLong(),
+                           anchor->First("wp:extent")->Attr("cy").toLongLong(),
+                           anchor->First("a:xfrm")->Attr("flipV") == u"1"});
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+// The frame the report draws at the margins of every page is a rectangle behind
+// the text of each header; lines that are not horizontal lie on the page where
+// they printed, a rising one drawn by the flipped diagonal of its box.
+TEST_F(ShapesDocxTest, FrameAndSlantedLinesAreShapesOnThePage)
+{
+    LoadSample();
+    AddLine("MasterData1", "LineaVertical", 100, 1, 0, 6);
+    AddLine("PageHeader1", "LineaSubida", 20, 10, 30, -8);
+    SampleData data(100);
+    data.Register(rpt);
+    rpt.PrepareReport();
+    ASSERT_GE(rpt.Prepared().Count(), 2);
+    const QString path = tmp.filePath("formas.docx");
+    rpt.ExportDocx(path);
+    const auto entries = docxtest::Entries(path);
+    const auto document = docxtest::Parse(entries.value("word/document.xml"));
+    const auto rels = docxtest::Parse(entries.value("word/_rels/document.xml.rels"));
+    int headers = 0;
+    for (const auto* ref : document->All("w:headerReference")) {
+        SCOPED_TRACE(ref->Attr("w:type").toStdString());
+        QString target;
+        for (const auto* rel : rels->All("Relationship"))
+            if (rel->Attr("Id") == ref->Attr("r:id"))
+                target = rel->Attr("Target");
+        const auto shapes = Shapes(*docxtest::Parse(entries.value("word/" + target)));
+        ASSERT_EQ(shapes.size(), 2u);
+        // Margins 13.5 left and right, 20 top, 25 bottom on legal paper.
+        ExpectShape(shapes[0], "rect", 13.5, 20, 215.9 - 27, 355.6 - 45, false);
+        // The header's line rises from (20, 10) to (50, 2) in the band, which
+        // on the first page prints below the 20 mm title.
+        const double band = ref->Attr("w:type") == u"first" ? 40 : 20;
+        ExpectShape(shapes[1], "line", 13.5 + 20, band + 2, 30, 8, true);
+        ++headers;
+    }
+    EXPECT_EQ(headers, 2);
+    // The body's vertical line, on the first page below the header and title.
+    const auto body = Shapes(*document);
+    ASSERT_EQ(body.size(), 1u);
+    EXPECT_EQ(body[0].preset, "line");
+    EXPECT_NEAR(double(body[0].x), double(EmuOfMm(13.5 + 100)), 1000);
+    EXPECT_EQ(body[0].cx, 0);
+    EXPECT_NEAR(double(body[0].cy), double(EmuOfMm(6)), 1000);
+    EXPECT_FALSE(body[0].flipped);
+}
+
+namespace {
+
+// The sample printing each of three document rows as a page set of its own.
+class PageSetsDocxTest : public ReportTest {
+protected:
+    void Prepare(SampleData& data)
+    {
+        LoadSample();
+        Band* master = rpt.FindBand(QStringLiteral("MasterData1"));
+        master->startNewPage = true;
+        master->resetPageNumbers = true;
+        for (int row = 2; row <= 3; ++row) {
+            data.docPlan.Append();
+            data.docPlan.FieldByName(QStringLiteral("COD_DOCU")).SetAsInteger(7 + row);
+            data.docPlan.FieldByName(QStringLiteral("TEX_DOCU")).SetAsString(RtfText(QStringLiteral("Documento %1").arg(row)));
+            data.docPlan.Post();
+        }
+        data.docPlan.First();
+        data.Register(rpt);
+        rpt.PrepareReport();
+    }
+};
+
+} // namespace
+
+TEST_F(PageSetsDocxTest, EachRowIsASectionThatNumbersItsPagesFromOne)
+{
+    SampleData data(3, RtfText(QStringLiteral("Documento 1")));
+    Prepare(data);
+    ASSERT_EQ(rpt.Prepared().Count(), 3);
+    for (const auto& page : rpt.Prepared().pages)
+        ASSERT_TRUE(page.Text().contains("Hoja No. 1 de 3")) << page.Text().toStdString();
+    const QString path = tmp.filePath("juegos.docx");
+    rpt.ExportDocx(path);
+    const auto document = docxtest::Parse(docxtest::Entries(path).value("word/document.xml"));
+    const auto* body = document->First("w:body");
+    ASSERT_NE(body, nullptr);
+    // What each section holds, by the paragraph that ends it.
+    QStringList sections{QString()};
+    std::vector<const docxtest::Node*> props;
+    for (const auto& child : body->children) {
+        if (child->name == u"w:sectPr") {
+            props.push_back(child.get());
+            continue;
+        }
+        sections.back() += child->Text();
+        if (const auto* pPr = child->name == u"w:p" ? child->First("w:pPr") : nullptr) {
+            if (const auto* sect = pPr->First("w:sectPr")) {
+                props.push_back(sect);
+                sections << QString();
+            }
+        }
+    }
+    ASSERT_EQ(props.size(), 3u);
+    ASSERT_EQ(sections.size(), 3);
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        for (int row = 1; row <= 3; ++row)
+            EXPECT_EQ(sections[s].contains(QStringLiteral("Documento %1").arg(row)), row == s + 1) << row;
+        const auto* numbers = props[size_t(s)]->First("w:pgNumType");
+        if (s == 0)
+            EXPECT_EQ(numbers, nullptr);
+        else
+            EXPECT_TRUE(numbers && numbers->Attr("w:start") == u"1");
+        // Every section shows the same header and footer parts.
+        QStringList refs, last;
+        for (const auto* r : props[size_t(s)]->All("w:headerReference"))
+            refs << r->Attr("w:type") + r->Attr("r:id");
+        for (const auto* r : props[size_t(s)]->All("w:footerReference"))
+            refs << r->Attr("w:type") + r->Attr("r:id");
+        for (const auto* r : props.back()->All("w:headerReference"))
+            last << r->Attr("w:type") + r->Attr("r:id");
+        for (const auto* r : props.back()->All("w:footerReference"))
+            last << r->Attr("w:type") + r->Attr("r:id");
+        EXPECT_FALSE(refs.isEmpty());
+        EXPECT_EQ(refs, last);
+    }
+}

@@ -17,6 +17,9 @@ struct Placement {
     double spaceBefore = 0;
     // The width percentages are shares of; 0: the page's text width.
     double textWidth = 0;
+    // The table cell property that holds its row's height in layout units
+    // (negative: exact, positive: at least); 0: rows take their content's height.
+    int rowHeightProperty = 0;
 };
 
 // Appends the document's content to writer.

@@ -5,6 +5,8 @@
 // Lengths are points unless a name says otherwise; the page is in millimetres.
 #include <QColor>
 #include <QImage>
+#include <QLineF>
+#include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -113,6 +115,8 @@ struct CellFormat {
     std::optional<Border> top, left, bottom, right;
     QColor shading;
     CellAlign align = CellAlign::Top;
+    // Room between the cell's edges and its text; none: the table's.
+    std::optional<QMarginsF> padding;
 };
 
 // A picture's encoded bytes when they are JPEG already go into the package as
@@ -151,8 +155,18 @@ public:
     // A picture placed on the page (points from the paper's top-left corner),
     // behind the text or in front of it; it takes no room in the flow.
     void AddAnchoredPicture(const Picture& picture, const QRectF& onPage, bool behindText, int jpegQuality = -1);
+    // A line or the outline of a rectangle placed on the page as the pictures
+    // above are; width in points, an invalid color black.
+    void AddAnchoredLine(const QLineF& onPage, double width, const QColor& color, bool behindText = true);
+    void AddAnchoredRectangle(const QRectF& onPage, double width, const QColor& color, bool behindText = true);
     // A field the word processor computes ("PAGE", "NUMPAGES"), showing `shown` until it does.
     void AddField(const QString& instruction, const QString& shown, const RunFormat& format = {});
+
+    // Ends the section here (in the body, outside tables): what follows starts a
+    // new page under the same page set-up, headers and footers, its pages
+    // counted from 1 again with restartPageNumbers; titlePage says whether its
+    // first page takes the first-page header and footer (none: when there are any).
+    void BreakSection(bool restartPageNumbers, std::optional<bool> titlePage = std::nullopt);
 
     // What follows, up to EndHeaderFooter, goes to the section's header or footer.
     void BeginHeader(HeaderFooterPage pages = HeaderFooterPage::Default);
