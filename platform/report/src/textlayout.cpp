@@ -71,9 +71,15 @@ struct LineBox {
     double top, height, ascent;
 };
 
-LineBox BoxOf(const QTextLine& line, double blockTop)
+// A line of fixed pitch takes that pitch, not Qt's box of its font (a little
+// taller): it ends where the next line starts, so a page holds the line when
+// its pitch fits, as a word processor counts it, and no line's box reaches
+// into the next. Qt advances by the pitch in its fixed point (1/64, cut off).
+LineBox BoxOf(const QTextLine& line, double blockTop, const QTextBlockFormat& format)
 {
-    return {blockTop + line.y(), line.height(), line.ascent()};
+    const bool fixed = format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() > 0;
+    const double height = fixed ? std::floor(format.lineHeight() * 64) / 64 : line.height();
+    return {blockTop + line.y(), height, line.ascent()};
 }
 
 // The runs of text[a, b) on one laid-out line: pieces between tabs, and words
@@ -202,6 +208,35 @@ void AddLeaders(std::vector<PageItem>& items, const QString& objectName, const Q
             continue;
         AddRun(items, objectName, QString(count, mark), style, left + x2 - count * w, left + x2, box.top, box.height,
                box.ascent);
+    }
+#endif
+}
+
+// The rules of a paragraph's bar tabs: one down each of its lines at each bar,
+// from the edge the paragraph's tab stops count from.
+void AddBarTabs(std::vector<PageItem>& items, const QString& objectName, const QTextBlock& block, double left,
+                double blockTop, const QColor& color)
+{
+#ifndef ZREPORT_HAVE_RTF
+    Q_UNUSED(items); Q_UNUSED(objectName); Q_UNUSED(block); Q_UNUSED(left); Q_UNUSED(blockTop); Q_UNUSED(color);
+#else
+    const QVariant bars = block.blockFormat().property(rtf::kBarTabsProperty);
+    const QTextLayout* tl = block.layout();
+    if (!bars.isValid() || !tl)
+        return;
+    const QVariantList positions = bars.toList();
+    for (int li = 0; li < tl->lineCount(); ++li) {
+        const LineBox box = BoxOf(tl->lineAt(li), blockTop, block.blockFormat());
+        for (const QVariant& at : positions) {
+            const double x = (left + at.toDouble()) * kMmPerUnit;
+            PageItem rule;
+            rule.kind = ItemKind::Line;
+            rule.objectName = objectName;
+            rule.line = QLineF(x, box.top * kMmPerUnit, x, (box.top + box.height) * kMmPerUnit);
+            rule.penWidth = 0.1;
+            rule.penColor = color.isValid() ? color : QColor(Qt::black);
+            items.push_back(std::move(rule));
+        }
     }
 #endif
 }
@@ -397,6 +432,15 @@ void ApplyCuts(std::vector<Cut> cuts, LaidOutText& out)
                 it.imageData.clear();
             }
             it.rect = QRectF(it.rect.left(), y1 * kMmPerUnit, it.rect.width(), (y2 - y1) * kMmPerUnit);
+        } else if (it.kind == ItemKind::Line) {
+            // A rule keeps what lies outside the cuts; one wholly within them goes.
+            const double y1 = it.line.y1() / kMmPerUnit, y2 = it.line.y2() / kMmPerUnit;
+            const double u1 = Uncut(merged, y1), u2 = Uncut(merged, y2);
+            if (std::abs(u2 - u1) <= 0.01 && std::abs(y2 - y1) > 0.01)
+                continue;
+            if (y1 == y2 && within(y1))
+                continue;
+            it.line = QLineF(it.line.x1(), u1 * kMmPerUnit, it.line.x2(), u2 * kMmPerUnit);
         } else {
             const double baseline = top + it.baseline / kMmPerUnit;
             if (within(baseline))
@@ -453,7 +497,7 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
             && QTextCursor(block).currentFrame() == doc.rootFrame()) {
             double at = br.top();
             if (tl && tl->lineCount() > 0)
-                at = std::min(at, BoxOf(tl->lineAt(0), br.top()).top);
+                at = std::min(at, BoxOf(tl->lineAt(0), br.top(), bf).top);
             if (at > 0.5)
                 out.breaks.push_back(at * kMmPerUnit);
         }
@@ -474,7 +518,7 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
         size_t firstFrag = 0;
         for (int li = 0; li < tl->lineCount(); ++li) {
             const QTextLine line = tl->lineAt(li);
-            const LineBox box = BoxOf(line, br.top());
+            const LineBox box = BoxOf(line, br.top(), bf);
             const bool lastLine = li == tl->lineCount() - 1;
             const int lineStart = line.textStart(), lineEnd = lineStart + line.textLength();
             while (firstFrag < frags.size() && frags[firstFrag].end <= lineStart)
@@ -516,6 +560,7 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
                 AddLeaders(out.items, objectName, text, a, b, block, line, cf, color, br.left(), box);
             }
         }
+        AddBarTabs(out.items, objectName, block, br.left(), br.top(), defaultColor);
     }
     std::vector<Cut> cuts;
     AddFrames(doc, doc.rootFrame(), objectName, out.items, &cuts);

@@ -59,7 +59,7 @@ enum class W {
     Par, Line, Tab, Page, Sect, SbkNone, SbkPage, Cell, Row, NestCell, NestRow, Char,
     // tables and borders
     Trowd, Trgaph, Trleft, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR, TrBrdrH, TrBrdrV,
-    Trql, Trqc, Trqr, Trrh, TrPaddL, TrPaddT, TrPaddR, TrPaddB,
+    Trql, Trqc, Trqr, Trrh, TrPaddL, TrPaddT, TrPaddR, TrPaddB, ClPadL, ClPadT, ClPadR, ClPadB,
     ClVmgf, ClVmrg, ClMgf, ClMrg, ClCbPat, ClCfPat, ClShdng, ClVertT, ClVertC, ClVertB,
     ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, ParaBorder, Cellx,
     BrdrSingle, BrdrDouble, BrdrDot, BrdrDash, BrdrNone, BrdrW, BrdrCf,
@@ -93,7 +93,8 @@ const std::unordered_map<std::string, WordInfo>& Words()
             {"sbkcol", {W::SbkPage}},
             {"trql", {W::Trql}}, {"trqc", {W::Trqc}}, {"trqr", {W::Trqr}}, {"trrh", {W::Trrh}},
             {"trpaddl", {W::TrPaddL}}, {"trpaddt", {W::TrPaddT}}, {"trpaddr", {W::TrPaddR}},
-            {"trpaddb", {W::TrPaddB}}, {"clvmgf", {W::ClVmgf}}, {"clvmrg", {W::ClVmrg}},
+            {"trpaddb", {W::TrPaddB}}, {"clpadl", {W::ClPadL}}, {"clpadt", {W::ClPadT}},
+            {"clpadr", {W::ClPadR}}, {"clpadb", {W::ClPadB}}, {"clvmgf", {W::ClVmgf}}, {"clvmrg", {W::ClVmrg}},
             {"clmgf", {W::ClMgf}}, {"clmrg", {W::ClMrg}}, {"clcbpat", {W::ClCbPat}},
             {"clcfpat", {W::ClCfPat}}, {"clshdng", {W::ClShdng}}, {"clvertalt", {W::ClVertT}},
             {"clvertalc", {W::ClVertC}}, {"clvertalb", {W::ClVertB}},
@@ -440,7 +441,7 @@ private:
         case W::TlHyph: m_tab.leader = TabLeader::Hyphens; break;
         case W::TlUl: m_tab.leader = TabLeader::Underline; break;
         case W::Tx: AddTabStop(st.para, Length(param)); break;
-        case W::Tb: m_tab = TabStop{}; break; // bar tabs draw a rule, they stop nothing
+        case W::Tb: AddBarTab(st.para, Length(param)); break;
         case W::DefTab: if (param > 0) m_document.defaultTab = std::clamp(param, 15, 31680); break;
         case W::SbkNone: if (m_sectionStart) m_pageBreak = false; break;
         case W::SbkPage: if (m_sectionStart) m_pageBreak = true; break;
@@ -452,6 +453,12 @@ private:
         case W::TrPaddT: m_table.Definition().padTop = std::clamp(param, 0, 31680); break;
         case W::TrPaddR: m_table.Definition().padRight = std::clamp(param, 0, 31680); break;
         case W::TrPaddB: m_table.Definition().padBottom = std::clamp(param, 0, 31680); break;
+        // Word processors read \clpadl as the top padding and \clpadt as the
+        // left one, as they write them; the unit words (\clpadf*) change nothing.
+        case W::ClPadL: m_table.PendingCell().padTop = std::clamp(param, 0, 31680); break;
+        case W::ClPadT: m_table.PendingCell().padLeft = std::clamp(param, 0, 31680); break;
+        case W::ClPadR: m_table.PendingCell().padRight = std::clamp(param, 0, 31680); break;
+        case W::ClPadB: m_table.PendingCell().padBottom = std::clamp(param, 0, 31680); break;
         case W::ClVmgf: m_table.PendingCell().mergeDown = Merge::First; break;
         case W::ClVmrg: m_table.PendingCell().mergeDown = Merge::Continue; break;
         case W::ClMgf: m_table.PendingCell().mergeRight = Merge::First; break;
@@ -568,6 +575,17 @@ private:
             *at = stop;
         else if (tabs.size() < kMaxTabStops)
             tabs.insert(at, stop);
+    }
+
+    // A bar tab draws a rule and stops nothing; what was written for a stop before it is dropped.
+    void AddBarTab(ParaFormat& para, int position)
+    {
+        m_tab = TabStop{};
+        position = std::max(position, 0);
+        auto& bars = para.bars;
+        const auto at = std::lower_bound(bars.begin(), bars.end(), position);
+        if ((at == bars.end() || *at != position) && bars.size() < kMaxTabStops)
+            bars.insert(at, position);
     }
 
     // Twips as written, held to a page's worth so layouts stay sane.

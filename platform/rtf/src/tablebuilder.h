@@ -25,6 +25,7 @@ public:
         QColor back, fore;   // \clcbpat, \clcfpat
         int shading = 0;     // \clshdng, hundredths of a percent
         CellAlign vertical = CellAlign::Top;
+        int padLeft = -1, padTop = -1, padRight = -1, padBottom = -1;
 
         // The fill a word processor shows: the pattern colour (black unless given)
         // over the background (white unless given) in the shading's share.
@@ -118,6 +119,10 @@ public:
                 cell.mergeRight = d.mergeRight;
                 cell.shading = d.Fill();
                 cell.vertical = d.vertical;
+                cell.padLeft = d.padLeft;
+                cell.padTop = d.padTop;
+                cell.padRight = d.padRight;
+                cell.padBottom = d.padBottom;
             } else {
                 cell.rightEdge = previous + fallbackWidth;
             }

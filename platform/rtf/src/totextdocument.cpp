@@ -271,6 +271,12 @@ private:
                 bf.setLineHeight(ToUnits(std::abs(f.lineSpacing)), QTextBlockFormat::MinimumHeight);
         }
         SetTabs(bf, f, left, hasTab);
+        if (!f.bars.empty()) {
+            QVariantList bars;
+            for (int b : f.bars)
+                bars << ToUnits(b);
+            bf.setProperty(kBarTabsProperty, bars);
+        }
         if (f.pageBreakBefore)
             bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         return bf;
@@ -366,11 +372,21 @@ private:
             cf.setProperty(side.brush, QBrush(b.color.isValid() ? b.color : QColor(Qt::black)));
         }
         const double gap = ToUnits(std::max(row.gap, 0));
-        auto pad = [](int given, double otherwise) { return given >= 0 ? ToUnits(given) : otherwise; };
-        cf.setLeftPadding(pad(row.padLeft, gap));
-        cf.setRightPadding(pad(row.padRight, gap));
-        cf.setTopPadding(pad(row.padTop, 0));
-        cf.setBottomPadding(pad(row.padBottom, 0));
+        // At the sides the cell's own padding, else the row's, else the gap.
+        // Above and below the text the word processor keeps every cell of the
+        // row level: each takes the largest padding any of them has there.
+        auto pad = [](int own, int given, double otherwise) {
+            return own >= 0 ? ToUnits(own) : given >= 0 ? ToUnits(given) : otherwise;
+        };
+        cf.setLeftPadding(pad(cell.padLeft, row.padLeft, gap));
+        cf.setRightPadding(pad(cell.padRight, row.padRight, gap));
+        double top = 0, bottom = 0;
+        for (const Cell& each : row.cells) {
+            top = std::max(top, pad(each.padTop, row.padTop, 0));
+            bottom = std::max(bottom, pad(each.padBottom, row.padBottom, 0));
+        }
+        cf.setTopPadding(top);
+        cf.setBottomPadding(bottom);
         if (cell.shading.isValid())
             cf.setBackground(cell.shading);
         switch (cell.vertical) {

@@ -144,8 +144,18 @@ class ReportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureApp(); }
     void LoadSample() { rpt.LoadFromFile(SamplePath("resolution.json")); }
+    // The sample prepared with rtf as the body and no rows of overtime: its first page.
+    const report::PreparedPage& FirstPageWithBody(const QString& rtf)
+    {
+        LoadSample();
+        data = std::make_unique<SampleData>(0, rtf);
+        data->Register(rpt);
+        rpt.PrepareReport();
+        return rpt.Prepared().pages[0];
+    }
     report::Report rpt;
     QTemporaryDir tmp;
+    std::unique_ptr<SampleData> data;
 };
 
 } // namespace report_test

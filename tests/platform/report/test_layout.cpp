@@ -9,6 +9,9 @@
 
 #include <QFile>
 #include <sys/stat.h>
+#include <algorithm>
+#include <map>
+#include <set>
 
 using namespace report;
 using namespace report_test;
@@ -432,11 +435,7 @@ TEST_F(ReportTest, RichTextTableCellsKeepTheirBorders)
     const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Antes\\par " + row +
                         "\\pard\\intbl CONCEPTO\\cell VALOR\\cell\\row " + row +
                         "\\pard\\intbl Sueldo\\cell 1.000\\cell\\row \\pard Despues\\par}";
-    LoadSample();
-    SampleData data(0, rtf);
-    data.Register(rpt);
-    rpt.PrepareReport();
-    const PreparedPage& page = rpt.Prepared().pages[0];
+    const PreparedPage& page = FirstPageWithBody(rtf);
     const auto boxes = ItemsOf(page, "RichBody", ItemKind::Box);
     ASSERT_EQ(boxes.size(), 4u);
     for (const auto* b : boxes)
@@ -456,6 +455,58 @@ TEST_F(ReportTest, RichTextTableCellsKeepTheirBorders)
     }
 }
 
+TEST_F(ReportTest, BarTabsDrawARuleDownEachLineAndStopNothing)
+{
+    // Bars at 1 and 3 inches around a stop at 2, under an indent that moves
+    // neither; the paragraph wraps onto later lines, and each line's rule
+    // ends where the next line's begins.
+    QString words;
+    for (int i = 0; i < 30; ++i)
+        words += " palabra";
+    const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Antes\\par "
+                        "\\pard\\li720\\tb1440\\tx2880\\tb4320 uno\\tab dos" + words + "\\par\\pard Despues\\par}";
+    const PreparedPage& page = FirstPageWithBody(rtf);
+    const auto texts = ItemsOf(page, "RichBody", ItemKind::Text);
+    auto find = [&](const char* t) {
+        const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto* r) { return r->text.startsWith(t); });
+        return it == texts.end() ? nullptr : *it;
+    };
+    const PageItem* antes = find("Antes");
+    const PageItem* dos = find("dos");
+    const PageItem* despues = find("Despues");
+    ASSERT_TRUE(antes && dos && despues);
+    EXPECT_NEAR(dos->rect.left() - antes->rect.left(), 50.8, 0.5); // the tab went to the stop, not to a bar
+    std::set<long> lines; // the paragraph's, by their tops in hundredths of a millimetre
+    double last = 0;
+    for (const auto* r : texts)
+        if (r != antes && r != despues) {
+            lines.insert(std::lround(r->rect.top() * 100));
+            last = std::max(last, r->rect.bottom());
+        }
+    ASSERT_GE(lines.size(), 2u);
+    const auto rules = ItemsOf(page, "RichBody", ItemKind::Line);
+    ASSERT_EQ(rules.size(), 2 * lines.size()); // two bars on each line
+    std::map<long, std::pair<double, double>> spans; // by x, a tenth of a millimetre: top and bottom
+    for (const auto* r : rules) {
+        EXPECT_DOUBLE_EQ(r->line.x1(), r->line.x2());
+        auto [it, fresh] = spans.try_emplace(std::lround(r->line.x1() * 10), r->line.y1(), r->line.y2());
+        if (!fresh) {
+            EXPECT_NEAR(it->second.second, r->line.y1(), 0.01); // the lines' rules join
+            it->second.second = r->line.y2();
+        }
+    }
+    ASSERT_EQ(spans.size(), 2u);
+    const double x[] = {25.4, 76.2};
+    int k = 0;
+    for (const auto& [at, span] : spans) {
+        EXPECT_NEAR(at / 10.0 - antes->rect.left(), x[k++], 0.2);
+        EXPECT_NEAR(span.first, dos->rect.top(), 0.3);
+        EXPECT_GE(span.first, antes->rect.bottom() - 0.01);
+        EXPECT_LE(span.second, despues->rect.top() + 0.01);
+        EXPECT_NEAR(span.second, last, 0.01); // down to the last line's end
+    }
+}
+
 TEST_F(ReportTest, ExactRowHeightsCutTheirContentAndMinimumRowsGrow)
 {
     // Three bordered rows of two cells, Arial 10 (about 11.5 pt a line): exactly
@@ -470,11 +521,7 @@ TEST_F(ReportTest, ExactRowHeightsCutTheirContentAndMinimumRowsGrow)
                         row("-300", "uno\\par dos\\par tres", "solo") +
                         row("300", "cuatro\\par cinco\\par seis", "otro") + row("-600", "corta", "") +
                         "\\pard Despues\\par}";
-    LoadSample();
-    SampleData data(0, rtf);
-    data.Register(rpt);
-    rpt.PrepareReport();
-    const PreparedPage& page = rpt.Prepared().pages[0];
+    const PreparedPage& page = FirstPageWithBody(rtf);
     // The exact row shows its first line only; the cut lines leave no trace.
     EXPECT_EQ(TextsOf(page, "RichBody"),
               (QStringList{"Antes", "uno", "solo", "cuatro", "cinco", "seis", "otro", "corta", "Despues"}));

@@ -1,8 +1,8 @@
 // A resolution body printed by the report engine and by a word processor from
 // the same RTF: the same pages, the same lines on each page, the same x for text
-// set by tabs, rows of exact and minimum height, read from both PDFs with
-// pdftotext. Runs when soffice is installed; under CI a missing soffice is a
-// failure, not a skip.
+// set by tabs, rows of exact and minimum height, cell padding, read from both
+// PDFs with pdftotext. Runs when soffice is installed; under CI a missing
+// soffice is a failure, not a skip.
 #include "support.h"
 #include "../../support/wordprocessor.h"
 
@@ -126,23 +126,51 @@ BothPdfs PrintBoth(const char* sample, QTemporaryDir& tmp)
     return out;
 }
 
+// Words placed alike in both PDFs: each word's top, from that of the text's
+// first line ("Antes"), within a millimetre of the word processor's; with
+// xs, the start of each word too (the end of those that rightAligned names).
+void ExpectPlacedAlike(const BothPdfs& both, std::initializer_list<const char*> words, bool xs = false,
+                       const QStringList& rightAligned = {})
+{
+    const PdfWord* ourTop = Find(both.mine, QStringLiteral("Antes"));
+    const PdfWord* theirTop = Find(both.theirs, QStringLiteral("Antes"));
+    ASSERT_TRUE(ourTop && theirTop);
+    for (const char* word : words) {
+        const PdfWord* a = Find(both.mine, QString::fromUtf8(word));
+        const PdfWord* b = Find(both.theirs, QString::fromUtf8(word));
+        ASSERT_TRUE(a && b) << word;
+        EXPECT_NEAR(a->y1 - ourTop->y1, b->y1 - theirTop->y1, 72 / 25.4) << word;
+        const bool right = rightAligned.contains(QString::fromUtf8(word));
+        if (xs) {
+            EXPECT_NEAR(right ? a->x2 : a->x1, right ? b->x2 : b->x1, 72 / 25.4) << word;
+        }
+    }
+}
+
+// Both PDFs need the word processor and pdftotext to read them back.
+class ReportOracle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZN_REQUIRE_SOFFICE();
+        if (Tool("pdftotext").isEmpty())
+            GTEST_SKIP() << "pdftotext is needed to read the pages back";
+    }
+    QTemporaryDir tmp;
+};
+
 } // namespace
 
-TEST(ReportOracle, ResolutionPagesAndLinesAsTheWordProcessorPrintsThem)
+TEST_F(ReportOracle, ResolutionPagesAndLinesAsTheWordProcessorPrintsThem)
 {
-    ZN_REQUIRE_SOFFICE();
-    if (Tool("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext is needed to read the pages back";
-    QTemporaryDir tmp;
     const auto [mine, theirs] = PrintBoth("oraculo_paginas.rtf", tmp);
     ASSERT_FALSE(mine.empty() || theirs.empty());
-    // The same pages and lines; a page may end one line earlier than the word
-    // processor's, which fills the last line of a page to the margin.
+    // The same pages, and the same lines on each.
     const std::vector<int> ourLines = LinesPerPage(mine), theirLines = LinesPerPage(theirs);
     ASSERT_EQ(ourLines.size(), theirLines.size()) << "page count";
     int ourTotal = 0, theirTotal = 0;
     for (size_t p = 0; p < ourLines.size(); ++p) {
-        EXPECT_NEAR(ourLines[p], theirLines[p], 1) << "page " << p + 1;
+        EXPECT_EQ(ourLines[p], theirLines[p]) << "page " << p + 1;
         ourTotal += ourLines[p];
         theirTotal += theirLines[p];
     }
@@ -159,29 +187,46 @@ TEST(ReportOracle, ResolutionPagesAndLinesAsTheWordProcessorPrintsThem)
     EXPECT_NE(Find(mine, QStringLiteral("CONSIDERANDO")), nullptr);
 }
 
-TEST(ReportOracle, RowsOfExactAndMinimumHeightAsTheWordProcessorPrintsThem)
+TEST_F(ReportOracle, RowsOfExactAndMinimumHeightAsTheWordProcessorPrintsThem)
 {
-    ZN_REQUIRE_SOFFICE();
-    if (Tool("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext is needed to read the pages back";
-    QTemporaryDir tmp;
-    const auto [mine, theirs] = PrintBoth("oraculo_alto_filas.rtf", tmp);
-    ASSERT_FALSE(mine.empty() || theirs.empty());
+    const BothPdfs both = PrintBoth("oraculo_alto_filas.rtf", tmp);
+    ASSERT_FALSE(both.mine.empty() || both.theirs.empty());
     // An exact row keeps its height and shows no more than its first lines; a
     // minimum row grows with its text; an exact row taller than its text keeps
     // its height. Each row's first line, and the text after the table, start
     // where the word processor starts them.
-    const PdfWord* ourTop = Find(mine, QStringLiteral("Antes"));
-    const PdfWord* theirTop = Find(theirs, QStringLiteral("Antes"));
-    ASSERT_TRUE(ourTop && theirTop);
-    for (const char* word : {"uno", "solo", "cuatro", "seis", "corta", "siete", "ocho", "Despues"}) {
+    ExpectPlacedAlike(both, {"uno", "solo", "cuatro", "seis", "corta", "siete", "ocho", "Despues"});
+    for (const char* hidden : {"tres", "diez"}) {
+        EXPECT_EQ(Find(both.mine, QString::fromUtf8(hidden)), nullptr) << hidden;
+        EXPECT_EQ(Find(both.theirs, QString::fromUtf8(hidden)), nullptr) << hidden;
+    }
+}
+
+TEST_F(ReportOracle, CellPaddingAsTheWordProcessorPrintsIt)
+{
+    const BothPdfs both = PrintBoth("oraculo_relleno.rtf", tmp);
+    ASSERT_FALSE(both.mine.empty() || both.theirs.empty());
+    // Each cell's own padding on the side it names, the word processor's way
+    // (its \clpadl is the top and \clpadt the left), over the row's gap; a
+    // padding without its unit word counts as twips; above and below the text
+    // every cell of a row takes the row's largest. Starts of the words (the end
+    // of the right-aligned one) and their tops.
+    ExpectPlacedAlike(both, {"izquierda", "arriba", "nada", "derecha", "abajo", "sinunidad", "Despues"}, true,
+                      {QStringLiteral("derecha")});
+}
+
+TEST_F(ReportOracle, APageHoldsEveryLineWhosePitchFitsOnIt)
+{
+    // Single lines whose last on the word processor's first page ends a third
+    // of a point above the bottom margin: a page holds each line whose pitch
+    // fits, and none hangs below the margin.
+    const auto [mine, theirs] = PrintBoth("oraculo_pagina_llena.rtf", tmp);
+    ASSERT_FALSE(mine.empty() || theirs.empty());
+    EXPECT_EQ(LinesPerPage(mine), LinesPerPage(theirs));
+    for (const char* word : {"50", "51"}) {
         const PdfWord* a = Find(mine, QString::fromUtf8(word));
         const PdfWord* b = Find(theirs, QString::fromUtf8(word));
         ASSERT_TRUE(a && b) << word;
-        EXPECT_NEAR(a->y1 - ourTop->y1, b->y1 - theirTop->y1, 72 / 25.4) << word;
-    }
-    for (const char* hidden : {"tres", "diez"}) {
-        EXPECT_EQ(Find(mine, QString::fromUtf8(hidden)), nullptr) << hidden;
-        EXPECT_EQ(Find(theirs, QString::fromUtf8(hidden)), nullptr) << hidden;
+        EXPECT_EQ(a->page, b->page) << word;
     }
 }

@@ -283,6 +283,42 @@ TEST(RtfWordLayout, MergedShadedAndAlignedCells)
     EXPECT_NEAR(d0.bottom(), 900 / 15.0, 2.0);
 }
 
+TEST(RtfWordLayout, CellsTakeTheirOwnPaddingOverTheRows)
+{
+    // As the word processor reads them: \clpadl is the top, \clpadt the left;
+    // the row's padding where a cell gives none at a side, and above and below
+    // the text the largest of the row's cells.
+    const QByteArray rows = "\\trowd\\trgaph100\\trpaddl60\\trpaddfl3\\clpadl300\\clpadfl3\\cellx2000"
+                            "\\clpadt450\\clpadft3\\clpadr150\\clpadb600\\cellx4000\\cellx6000"
+                            "\\pard\\intbl A\\cell B\\cell C\\cell\\row\\pard D\\par";
+    const Document d = ParseRtf(Rtf(rows));
+    const Row& row = TableAt(d, 0).rows[0];
+    const struct { int left, top, right, bottom; } pads[] = {{-1, 300, -1, -1}, {450, -1, 150, 600}, {-1, -1, -1, -1}};
+    for (size_t c = 0; c < 3; ++c) {
+        const Cell& cell = row.cells[c];
+        EXPECT_EQ(cell.padLeft, pads[c].left) << c;
+        EXPECT_EQ(cell.padTop, pads[c].top) << c;
+        EXPECT_EQ(cell.padRight, pads[c].right) << c;
+        EXPECT_EQ(cell.padBottom, pads[c].bottom) << c;
+    }
+
+    Laid laid(Rtf(rows));
+    auto* layout = laid.doc.documentLayout();
+    QTextTable* table = qobject_cast<QTextTable*>(laid.doc.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    auto rect = [&](int c) { return layout->blockBoundingRect(table->cellAt(0, c).firstCursorPosition().block()); };
+    const double cellLeft = table->format().leftMargin();
+    // Each text from its cell's edges, layout units: 15 twips each.
+    EXPECT_NEAR(rect(0).top(), 300 / 15.0, 0.5);
+    EXPECT_NEAR(rect(0).left() - cellLeft, 60 / 15.0, 0.5);
+    EXPECT_NEAR(rect(1).top(), 300 / 15.0, 0.5);
+    EXPECT_NEAR(rect(1).left() - cellLeft, (2000 + 450) / 15.0, 1.0);
+    EXPECT_NEAR(rect(2).left() - cellLeft, (4000 + 60) / 15.0, 1.0);
+    // The second cell's bottom padding ends the row: the text after starts below it.
+    const QTextBlock after = table->lastCursorPosition().block().next();
+    EXPECT_NEAR(layout->blockBoundingRect(after).top(), rect(1).bottom() + 600 / 15.0, 1.0);
+}
+
 TEST(RtfWordLayout, HostileTablesReadAndLayOut)
 {
     QByteArray wide = "\\trowd";

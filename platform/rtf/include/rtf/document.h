@@ -60,6 +60,7 @@ struct ParaFormat {
     bool pageBreakBefore = false;
     ListKind list = ListKind::None;
     std::vector<TabStop> tabs; // \tx, ascending; a hanging indent adds its own stop on layout
+    std::vector<int> bars;     // \tb: where a rule runs down the paragraph, ascending, as tabs count
 
     bool operator==(const ParaFormat&) const = default;
 };
@@ -125,6 +126,8 @@ struct Cell {
     Merge mergeRight = Merge::None; // \clmgf / \clmrg: merged with the cells right of it
     QColor shading;          // invalid: none; \clcbpat mixed with \clcfpat by \clshdng
     CellAlign vertical = CellAlign::Top;
+    // \clpad*: the space inside this cell, twips; -1 where the row's applies
+    int padLeft = -1, padTop = -1, padRight = -1, padBottom = -1;
     std::vector<Paragraph> paragraphs;
 
     QString text() const;    // paragraphs joined by '\n'

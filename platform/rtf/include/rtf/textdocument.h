@@ -20,6 +20,9 @@ namespace rtf {
 // - on a block: the leader of each tab stop (QList<int> of TabLeader, in the
 //   order of the tab positions);
 inline constexpr int kTabLeadersProperty = QTextFormat::UserProperty + 0x5201;
+// - on a block with bar tabs: where their rules run, layout units from the
+//   edge the block's tab stops count from (QVariantList of double);
+inline constexpr int kBarTabsProperty = QTextFormat::UserProperty + 0x5207;
 // - on a block whose line pitch came from its text: the paragraph's \sl and
 //   \slmult (QVariantList of int and bool), for FitLinePitches;
 inline constexpr int kLineSpacingProperty = QTextFormat::UserProperty + 0x5205;
