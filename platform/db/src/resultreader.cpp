@@ -68,8 +68,13 @@ rtl::Variant Convert(const QVariant& raw, const PColumnDef& col)
     case PFieldType::DateTime:
     case PFieldType::Time: {
         QDateTime dt;
-        if (raw.typeId() == QMetaType::QDateTime)
+        if (raw.typeId() == QMetaType::QDateTime) {
             dt = raw.toDateTime();
+            // Made again it would be the same value, at the price of asking the
+            // C library for the zone's offset once more.
+            if (dt.isValid() && dt.timeSpec() == Qt::LocalTime)
+                return raw;
+        }
         else if (raw.typeId() == QMetaType::QDate)
             dt = raw.toDate().startOfDay();
         else if (raw.typeId() == QMetaType::QTime)
