@@ -58,11 +58,27 @@ QString Latin(const char* text) { return QString::fromLatin1(text); }
 // The session company as the look-ups take it.
 int Empresa() { return ApplicationTag(); }
 
-void Copiar(PDataSet& destino, const QString& campo, const PDataSet& origen, const QString& columna) {
-    destino.FieldByName(campo).SetAsString(origen.FieldByName(columna).AsString());
+void Copiar(PField& destino, const PDataSet& origen, const QString& columna) {
+    destino.SetAsString(origen.FieldByName(columna).AsString());
 }
 
 } // namespace
+
+struct TDtmNmVexla::CamposDeContratos {
+    const PDataSet* ds;
+    PField &codEmpr, &codEmpl, &codTnom, &codGpro, &rmtNive, &codCarg, &codCare;
+    PField &nmbEmpl, &apeEmpl, &dirResi, &nmbTnom, &nmbNive, &nmbCarg, &graCarg, &nmbCare;
+
+    explicit CamposDeContratos(PDataSet& d)
+        : ds(&d), codEmpr(d.FieldByName(QStringLiteral("COD_EMPR"))), codEmpl(d.FieldByName(QStringLiteral("COD_EMPL"))),
+          codTnom(d.FieldByName(QStringLiteral("COD_TNOM"))), codGpro(d.FieldByName(QStringLiteral("COD_GPRO"))),
+          rmtNive(d.FieldByName(QStringLiteral("RMT_NIVE"))), codCarg(d.FieldByName(QStringLiteral("COD_CARG"))),
+          codCare(d.FieldByName(QStringLiteral("COD_CARE"))), nmbEmpl(d.FieldByName(QStringLiteral("DtfNmbEmpl"))),
+          apeEmpl(d.FieldByName(QStringLiteral("DtfApeEmpl"))), dirResi(d.FieldByName(QStringLiteral("DtfDirResi"))),
+          nmbTnom(d.FieldByName(QStringLiteral("DtfNmbTnom"))), nmbNive(d.FieldByName(QStringLiteral("DtfNmbNive"))),
+          nmbCarg(d.FieldByName(QStringLiteral("DtfNmbCarg"))), graCarg(d.FieldByName(QStringLiteral("DtfGraCarg"))),
+          nmbCare(d.FieldByName(QStringLiteral("DtfNmbCare"))) {}
+};
 
 TDtmNmVexla::TDtmNmVexla(QObject* owner) : QObject(owner) {
     setObjectName("DtmNmVexla");
@@ -262,56 +278,59 @@ TDtmNmVexla::MemoriaCatalogos::~MemoriaCatalogos() {
 
 void TDtmNmVexla::QryNmVexlaCalcFields(PDataSet& ds) {
     const int empresa = Empresa();
+    if (!m_camposContrato || m_camposContrato->ds != &ds)
+        m_camposContrato = std::make_unique<CamposDeContratos>(ds);
+    const CamposDeContratos& c = *m_camposContrato;
 
-    if (!ds.FieldByName(QStringLiteral("COD_EMPL")).IsNull() && Reabrir(*QryBiEmple, [&](PParams& p) {
+    if (!c.codEmpl.IsNull() && Reabrir(*QryBiEmple, [&](PParams& p) {
             p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
-            p.ParamByName(QStringLiteral("P_COD_EMPL")).SetAsFloat(ds.FieldByName(QStringLiteral("COD_EMPL")).AsFloat());
+            p.ParamByName(QStringLiteral("P_COD_EMPL")).SetAsFloat(c.codEmpl.AsFloat());
         })) {
-        Copiar(ds, QStringLiteral("DtfNmbEmpl"), *QryBiEmple, QStringLiteral("NOM_EMPL"));
-        Copiar(ds, QStringLiteral("DtfApeEmpl"), *QryBiEmple, QStringLiteral("APE_EMPL"));
-        Copiar(ds, QStringLiteral("DtfDirResi"), *QryBiEmple, QStringLiteral("DIR_RESI"));
+        Copiar(c.nmbEmpl, *QryBiEmple, QStringLiteral("NOM_EMPL"));
+        Copiar(c.apeEmpl, *QryBiEmple, QStringLiteral("APE_EMPL"));
+        Copiar(c.dirResi, *QryBiEmple, QStringLiteral("DIR_RESI"));
     }
 
-    if (!ds.FieldByName(QStringLiteral("COD_TNOM")).IsNull() && Reabrir(*QryTnomi, [&](PParams& p) {
+    if (!c.codTnom.IsNull() && Reabrir(*QryTnomi, [&](PParams& p) {
             p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
-            p.ParamByName(QStringLiteral("P_COD_TNOM")).SetAsSmallInt(ds.FieldByName(QStringLiteral("COD_TNOM")).AsInteger());
+            p.ParamByName(QStringLiteral("P_COD_TNOM")).SetAsSmallInt(c.codTnom.AsInteger());
         }, Catalogo(*QryTnomi)))
-        Copiar(ds, QStringLiteral("DtfNmbTnom"), *QryTnomi, QStringLiteral("NOM_TNOM"));
+        Copiar(c.nmbTnom, *QryTnomi, QStringLiteral("NOM_TNOM"));
 
     // The processes read the group name from here, so it must never outlive its contract.
     gStNomGprot.clear();
-    if (!ds.FieldByName(QStringLiteral("COD_GPRO")).IsNull()) {
+    if (!c.codGpro.IsNull()) {
         CdsTemporal->Close();
         CdsTemporal->SetCommandText(Latin(kSqlGprot));
         if (Reabrir(*CdsTemporal, [&](PParams& p) {
                 p.ParamByName(QStringLiteral("PCODEMPR")).SetAsInteger(empresa);
-                p.ParamByName(QStringLiteral("PCODGPRO")).SetAsInteger(ds.FieldByName(QStringLiteral("COD_GPRO")).AsInteger());
+                p.ParamByName(QStringLiteral("PCODGPRO")).SetAsInteger(c.codGpro.AsInteger());
             }, Catalogo(*CdsTemporal)))
             gStNomGprot = CdsTemporal->FieldByName(QStringLiteral("NOM_GPRO")).AsString();
     }
 
-    if (!ds.FieldByName(QStringLiteral("RMT_NIVE")).IsNull() && Reabrir(*QryNivel, [&](PParams& p) {
+    if (!c.rmtNive.IsNull() && Reabrir(*QryNivel, [&](PParams& p) {
             p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
-            p.ParamByName(QStringLiteral("P_RMT_NIVE")).SetAsInteger(ds.FieldByName(QStringLiteral("RMT_NIVE")).AsInteger());
+            p.ParamByName(QStringLiteral("P_RMT_NIVE")).SetAsInteger(c.rmtNive.AsInteger());
         }, Catalogo(*QryNivel)))
-        Copiar(ds, QStringLiteral("DtfNmbNive"), *QryNivel, QStringLiteral("NOM_NIVE"));
+        Copiar(c.nmbNive, *QryNivel, QStringLiteral("NOM_NIVE"));
 
-    if (!ds.FieldByName(QStringLiteral("COD_CARG")).IsNull() && Reabrir(*QryBiCargo, [&](PParams& p) {
+    if (!c.codCarg.IsNull() && Reabrir(*QryBiCargo, [&](PParams& p) {
             p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
-            p.ParamByName(QStringLiteral("P_COD_CARG")).SetAsString(ds.FieldByName(QStringLiteral("COD_CARG")).AsString());
+            p.ParamByName(QStringLiteral("P_COD_CARG")).SetAsString(c.codCarg.AsString());
         }, Catalogo(*QryBiCargo))) {
-        Copiar(ds, QStringLiteral("DtfNmbCarg"), *QryBiCargo, QStringLiteral("NOM_CARG"));
-        Copiar(ds, QStringLiteral("DtfGraCarg"), *QryBiCargo, QStringLiteral("GRA_CARG"));
+        Copiar(c.nmbCarg, *QryBiCargo, QStringLiteral("NOM_CARG"));
+        Copiar(c.graCarg, *QryBiCargo, QStringLiteral("GRA_CARG"));
     }
 
     // Related jobs are a catalogue of the contract's own company, which in a
     // selection across companies is not the session's.
-    ds.FieldByName(QStringLiteral("DtfNmbCare")).Clear();
-    if (!ds.FieldByName(QStringLiteral("COD_CARE")).IsNull() && Reabrir(*QryNmCarel, [&](PParams& p) {
-            p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(ds.FieldByName(QStringLiteral("COD_EMPR")).AsInteger());
-            p.ParamByName(QStringLiteral("P_COD_CARE")).SetAsString(ds.FieldByName(QStringLiteral("COD_CARE")).AsString());
+    c.nmbCare.Clear();
+    if (!c.codCare.IsNull() && Reabrir(*QryNmCarel, [&](PParams& p) {
+            p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(c.codEmpr.AsInteger());
+            p.ParamByName(QStringLiteral("P_COD_CARE")).SetAsString(c.codCare.AsString());
         }, Catalogo(*QryNmCarel)))
-        Copiar(ds, QStringLiteral("DtfNmbCare"), *QryNmCarel, QStringLiteral("NOM_CARE"));
+        Copiar(c.nmbCare, *QryNmCarel, QStringLiteral("NOM_CARE"));
 }
 
 void TDtmNmVexla::QryNmVexlaReconcileError(PDataSet& dataSet, const rtl::EDatabaseError& error,
@@ -325,5 +344,5 @@ void TDtmNmVexla::QryNmAcumuCalcFields(PDataSet& ds) {
             p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(Empresa());
             p.ParamByName(QStringLiteral("P_COD_CONC")).SetAsSmallInt(ds.FieldByName(QStringLiteral("COD_CONC")).AsInteger());
         }, Catalogo(*QryNmConce)))
-        Copiar(ds, QStringLiteral("DtfNmbConc"), *QryNmConce, QStringLiteral("NOM_CONC"));
+        Copiar(ds.FieldByName(QStringLiteral("DtfNmbConc")), *QryNmConce, QStringLiteral("NOM_CONC"));
 }

@@ -254,6 +254,10 @@ private:
     // While a walk runs over the contracts: the catalogue look-ups it has made
     // (classes, groups, levels, jobs, concepts), which the walk never writes.
     std::unique_ptr<PMemoRowSource> m_catalogos;
+    // The contract fields its calculated fields read and write, found once:
+    // the contracts' fields are its own and live as long as it does.
+    struct CamposDeContratos;
+    std::unique_ptr<CamposDeContratos> m_camposContrato;
     // Where look-up `consulta` reads a catalogue from: the walk's memory when
     // one is running and the data set reads from the module's server, else its own.
     PRowSource* Catalogo(const PClientDataSet& consulta) const;

@@ -62,6 +62,14 @@ QString TextoTranscurrido(qint64 ms) {
         .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'));
 }
 
+// An identification as the pattern "0" writes it; a whole number (every
+// identification there is) is written directly, without reading the pattern.
+QString TextoIdentificacion(double valor) {
+    if (std::isfinite(valor) && std::fabs(valor) < 1e15 && valor == std::trunc(valor))
+        return QString::number(static_cast<qint64>(valor));
+    return rtl::FormatFloat(QStringLiteral("0"), valor);
+}
+
 QLabel* Etiqueta(const char* text, QWidget* parent) { return new QLabel(Utf8(text), parent); }
 
 QLabel* Valor(const char* name, QWidget* parent) {
@@ -203,11 +211,11 @@ void TFrmInfoP50::Inicializar(int pCantidadDeRegistros, bool pResetAll) {
 }
 
 void TFrmInfoP50::EmpleadoActual(double pIdentificacion, const QString& pNombre) {
-    NombreItemActual(rtl::FormatFloat(QStringLiteral("0"), pIdentificacion) + QStringLiteral("   ") + pNombre);
+    NombreItemActual(TextoIdentificacion(pIdentificacion) + QStringLiteral("   ") + pNombre);
 }
 
 void TFrmInfoP50::EmpleadoActual(double pIdentificacion, const QString& pNombre, int pInRegActu) {
-    NombreItemActual(rtl::FormatFloat(QStringLiteral("0"), pIdentificacion) + QStringLiteral("   ") + pNombre,
+    NombreItemActual(TextoIdentificacion(pIdentificacion) + QStringLiteral("   ") + pNombre,
                      pInRegActu);
 }
 

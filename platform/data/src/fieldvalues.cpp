@@ -204,6 +204,27 @@ QString AnyText(const rtl::Variant& v)
 
 rtl::Variant ToStorage(PFieldType type, int size, const rtl::Variant& v, const QString& fieldName)
 {
+    // What a fetch gives most, already as it is kept: a text that fits, a
+    // fraction, a whole number in range.
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        if (IsText(type) && (size <= 0 || v.toString().size() <= size))
+            return v;
+        break;
+    case QMetaType::Double:
+        if (IsFloat(type))
+            return v;
+        break;
+    case QMetaType::Int: {
+        Range r{};
+        if (type != PFieldType::LargeInt && type != PFieldType::LongWord && IsWhole(type) && RangeOf(type, r) &&
+            v.toInt() >= r.min && v.toInt() <= r.max)
+            return v;
+        break;
+    }
+    default:
+        break;
+    }
     if (rtl::VarIsEmptyOrNull(v))
         return rtl::Variant();
     if (IsText(type)) {

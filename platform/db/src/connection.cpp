@@ -548,9 +548,9 @@ std::optional<EDbError> Connection::RunSqlite(sqlite3* handle, sqlite3_stmt* stm
                 break;
             }
             default: {
-                const QString t = v.toString();
-                rc = sqlite3_bind_text16(stmt, place, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)),
-                                         SQLITE_TRANSIENT);
+                // In the database's own encoding: Qt translates it faster than SQLite would.
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, place, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
                 break;
             }
             }

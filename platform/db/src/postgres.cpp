@@ -4,8 +4,10 @@
 #include "resultreader.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <cmath>
+#include <cstring>
 #include <libpq-fe.h>
 
 namespace db::detail {
@@ -213,6 +215,43 @@ EDbError PgFailure(pg_conn* conn, const pg_result* result)
     return EDbError(ClassifyError(Dialect::PostgreSQL, code, text), text, code);
 }
 
+namespace {
+
+// A column as the server describes it: its name, type and modifier. A walk
+// reads the same few statements thousands of times, so the columns made of
+// each description are kept instead of being named and typed again.
+PColumnDef PgColumn(const pg_result* result, int i)
+{
+    thread_local QHash<QByteArray, PColumnDef> byDescription;
+    const char* name = PQfname(result, i);
+    const auto length = static_cast<size_t>(qstrlen(name));
+    const Oid type = PQftype(result, i);
+    const int mod = PQfmod(result, i);
+    char buffer[128];
+    QByteArray made;
+    char* key = buffer;
+    const size_t size = length + sizeof type + sizeof mod;
+    if (size > sizeof buffer) {
+        made.resize(static_cast<qsizetype>(size));
+        key = made.data();
+    }
+    memcpy(key, name, length);
+    memcpy(key + length, &type, sizeof type);
+    memcpy(key + length + sizeof type, &mod, sizeof mod);
+    const QByteArray lookup = QByteArray::fromRawData(key, static_cast<qsizetype>(size));
+    auto it = byDescription.constFind(lookup);
+    if (it == byDescription.cend()) {
+        if (byDescription.size() >= 1024)
+            byDescription.clear();
+        it = byDescription.insert(QByteArray(key, static_cast<qsizetype>(size)),
+                                  PostgresColumn(QString::fromUtf8(name, static_cast<qsizetype>(length)),
+                                                 static_cast<int>(type), mod >= 4 ? mod - 4 : 0));
+    }
+    return *it;
+}
+
+} // namespace
+
 PResultSet ReadPgResult(const pg_result* result)
 {
     PResultSet rs;
@@ -221,9 +260,7 @@ PResultSet ReadPgResult(const pg_result* result)
     rs.columns.reserve(count);
     for (int i = 0; i < count; ++i) {
         types[static_cast<size_t>(i)] = PQftype(result, i);
-        const int mod = PQfmod(result, i);
-        rs.columns << PostgresColumn(QString::fromUtf8(PQfname(result, i)), static_cast<int>(PQftype(result, i)),
-                                     mod >= 4 ? mod - 4 : 0);
+        rs.columns << PgColumn(result, i);
     }
     const int rows = PQntuples(result);
     rs.rows.reserve(rows);

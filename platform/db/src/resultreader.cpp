@@ -68,8 +68,13 @@ rtl::Variant Convert(const QVariant& raw, const PColumnDef& col)
     case PFieldType::DateTime:
     case PFieldType::Time: {
         QDateTime dt;
-        if (raw.typeId() == QMetaType::QDateTime)
+        if (raw.typeId() == QMetaType::QDateTime) {
             dt = raw.toDateTime();
+            // Made again it would be the same value, at the price of asking the
+            // C library for the zone's offset once more.
+            if (dt.isValid() && dt.timeSpec() == Qt::LocalTime)
+                return raw;
+        }
         else if (raw.typeId() == QMetaType::QDate)
             dt = raw.toDate().startOfDay();
         else if (raw.typeId() == QMetaType::QTime)
@@ -326,9 +331,9 @@ int ReadSqliteRows(sqlite3_stmt* stmt, PResultSet& rs)
                 break;
             }
             default: {
-                const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt, i));
-                raw = QString(reinterpret_cast<const QChar*>(text),
-                              static_cast<qsizetype>(sqlite3_column_bytes16(stmt, i) / sizeof(char16_t)));
+                // Read as SQLite keeps it: its own translation to UTF-16 costs more than Qt's.
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                raw = QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
                 break;
             }
             }

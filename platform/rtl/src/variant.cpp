@@ -63,6 +63,11 @@ QString VarToStr(const Variant& v)
 
 double VarToFloat(const Variant& v)
 {
+    // The types data sets store, first: neither is ever empty or null.
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble();
+    if (v.typeId() == QMetaType::Int)
+        return v.toInt();
     if (VarIsEmptyOrNull(v))
         return 0.0;
     if (VarIsDate(v))
@@ -87,6 +92,8 @@ double VarToFloat(const Variant& v)
 
 int VarToInt(const Variant& v)
 {
+    if (v.typeId() == QMetaType::Int)
+        return v.toInt();
     if (VarIsEmptyOrNull(v))
         return 0;
     if (VarIsStr(v)) {
