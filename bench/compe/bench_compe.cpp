@@ -151,17 +151,9 @@ struct Sesion {
 int main(int argc, char** argv) {
     znbench::UsarEntornoSinPantalla(ZN_SOURCE_DIR);
     QApplication app(argc, argv);
-    QList<int> tamanos;
-    int corridas = 3;
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--runs") && i + 1 < argc)
-            corridas = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
-        else
-            tamanos << a.toInt();
-    }
-    if (tamanos.isEmpty())
-        tamanos = {1000, 2000};
+    const znbench::Argumentos argumentos = znbench::LeerArgumentos(argc, argv, {1000, 2000});
+    const QList<int>& tamanos = argumentos.tamanos;
+    const int corridas = argumentos.corridas;
 
     QTemporaryDir dir;
     os::SetRoot(dir.path());

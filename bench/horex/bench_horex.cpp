@@ -205,19 +205,9 @@ Medida Correr(const db::ConnectionProfile& perfil, int contratos) {
     w.EdtFecFina->setText(rtl::DateToStr(rtl::EncodeDate(2026, 12, 31)));
     w.EdtFecPago->setText(rtl::DateToStr(rtl::EncodeDate(2026, 12, 31)));
     w.EdtFecProc->setText(rtl::DateToStr(rtl::EncodeDate(2026, 12, 20)));
-    w.EdtExpReso->setText(QStringLiteral("EL DIRECTOR GENERAL"));
-    w.EdtIdentSubDire->setText(QStringLiteral("1"));
-    w.EdtNomSubDire->setText(QStringLiteral("HERNANDO"));
-    w.EdtApeSubDire->setText(QStringLiteral("SALCEDO RUIZ"));
-    w.EdtCarFirm->setText(QStringLiteral("DIRECTOR GENERAL"));
+    znbench::Firmantes(w);
 
-    // On screen with its selection grid, as the user has it.
-    w.DtsFrm->SetDataSet(DtmNmVexla->QryNmVexla);
-    w.resize(1000, 700);
-    w.show();
-    PClientDataSet& seleccion = *DtmNmVexla->QryNmVexla;
-    seleccion.SetCommandText(QStringLiteral("SELECT * FROM NM_CONTR WHERE COD_EMPR = 1 ORDER BY COD_EMPL"));
-    seleccion.Open();
+    znbench::MostrarConSeleccion(w);
     const int documentos = DtmNmVexla->CdsDocPlan->RecordCount();
 
     Medida m;
@@ -305,21 +295,17 @@ void Imprimir(const char* base, const QList<Medida>& medidas, int corridas) {
 int main(int argc, char** argv) {
     znbench::UsarEntornoSinPantalla(ZN_SOURCE_DIR);
     QApplication app(argc, argv);
-    QList<int> tamanos;
-    int corridas = 3;
     const QString pg = qEnvironmentVariable("ZN_TEST_PG");
     QString bases = pg.isEmpty() ? QStringLiteral("sqlite") : QStringLiteral("both");
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--runs") && i + 1 < argc)
-            corridas = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
-        else if (a == QLatin1String("--db") && i + 1 < argc)
-            bases = QString::fromLocal8Bit(argv[++i]);
-        else
-            tamanos << a.toInt();
-    }
-    if (tamanos.isEmpty())
-        tamanos = {1000, 10000};
+    const znbench::Argumentos argumentos =
+        znbench::LeerArgumentos(argc, argv, {1000, 10000}, [&](const QString& palabra, const QString& valor) {
+            if (palabra != QLatin1String("--db"))
+                return false;
+            bases = valor;
+            return true;
+        });
+    const QList<int>& tamanos = argumentos.tamanos;
+    const int corridas = argumentos.corridas;
     const bool enSqlite = bases != QLatin1String("postgres");
     const bool enPostgres = bases != QLatin1String("sqlite");
     if (enPostgres && pg.isEmpty()) {

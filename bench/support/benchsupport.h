@@ -6,16 +6,44 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 #include <sys/resource.h>
 
 namespace znbench {
+
+// The command line of the sized benchmarks: "--runs N" (3 by default) and the
+// sizes, `predeterminados` when none is given. `opcion` is offered every other
+// word with the word after it and answers whether it took that value.
+struct Argumentos {
+    int corridas = 3;
+    QList<int> tamanos;
+};
+
+inline Argumentos LeerArgumentos(int argc, char** argv, QList<int> predeterminados,
+                                 const std::function<bool(const QString&, const QString&)>& opcion = {})
+{
+    Argumentos a;
+    for (int i = 1; i < argc; ++i) {
+        const QString palabra = QString::fromLocal8Bit(argv[i]);
+        if (palabra == QLatin1String("--runs") && i + 1 < argc)
+            a.corridas = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+        else if (opcion && i + 1 < argc && opcion(palabra, QString::fromLocal8Bit(argv[i + 1])))
+            ++i;
+        else
+            a.tamanos << palabra.toInt();
+    }
+    if (a.tamanos.isEmpty())
+        a.tamanos = std::move(predeterminados);
+    return a;
+}
 
 // Offscreen windows and the repo's fonts, unless the caller's environment says otherwise.
 inline void UsarEntornoSinPantalla(const char* sourceDir)

@@ -118,18 +118,9 @@ Medida Correr(db::Connection& conn, int contratos, const QString& almacen) {
     w.EdtFecFina->setText(rtl::DateToStr(rtl::EncodeDate(2027, 6, 30)));
     w.EdtFecPago->setText(rtl::DateToStr(rtl::EncodeDate(2026, 12, 31)));
     w.EdtFecProc->setText(rtl::DateToStr(rtl::EncodeDate(2026, 12, 20)));
-    w.EdtExpReso->setText(QStringLiteral("EL DIRECTOR GENERAL"));
-    w.EdtIdentSubDire->setText(QStringLiteral("1"));
-    w.EdtNomSubDire->setText(QStringLiteral("HERNANDO"));
-    w.EdtApeSubDire->setText(QStringLiteral("SALCEDO RUIZ"));
-    w.EdtCarFirm->setText(QStringLiteral("DIRECTOR GENERAL"));
+    znbench::Firmantes(w);
 
-    w.DtsFrm->SetDataSet(DtmNmVexla->QryNmVexla);
-    w.resize(1000, 700);
-    w.show();
-    PClientDataSet& seleccion = *DtmNmVexla->QryNmVexla;
-    seleccion.SetCommandText(QStringLiteral("SELECT * FROM NM_CONTR WHERE COD_EMPR = 1 ORDER BY COD_EMPL"));
-    seleccion.Open();
+    znbench::MostrarConSeleccion(w);
     const int documentos = DtmNmVexla->CdsDocPlan->RecordCount();
 
     Medida m;
@@ -181,17 +172,9 @@ QList<Medida> Medir(const QList<int>& tamanos, int corridas, const QString& alma
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QList<int> tamanos;
-    int corridas = 3;
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--runs") && i + 1 < argc)
-            corridas = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
-        else
-            tamanos << a.toInt();
-    }
-    if (tamanos.isEmpty())
-        tamanos = {1000, 5000};
+    const znbench::Argumentos argumentos = znbench::LeerArgumentos(argc, argv, {1000, 5000});
+    const QList<int>& tamanos = argumentos.tamanos;
+    const int corridas = argumentos.corridas;
 
     QTemporaryDir dir;
     os::SetRoot(dir.path());
