@@ -13,6 +13,7 @@
 
 #include "URichEditor.h"
 #include "demodb/demodb.h"
+#include "demorun.h"
 #include "fixture.h"
 #include "report/PdfExport.h"
 #include "report/Report.h"
@@ -21,7 +22,6 @@
 namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
-QString Fecha(int y, int m, int d) { return rtl::DateToStr(rtl::EncodeDate(y, m, d)); }
 
 class DemoResolution : public zntest::WorkspaceTest {
 protected:
@@ -41,33 +41,11 @@ protected:
         w.EdtCodProtExit(w.EdtCodProt);
         if (w.EdtNroReso->isEnabled())
             w.EdtNroReso->setText("1450");
-        w.EdtFecInic->setText(Fecha(2026, 12, 1));
-        w.EdtFecFina->setText(Fecha(2026, 12, 31));
-        w.EdtFecPago->setText(Fecha(2026, 12, 31));
-        w.EdtFecProc->setText(Fecha(2026, 12, 20));
-        w.EdtExpReso->setText(U("LA SUBDIRECTORA DE GESTIÓN HUMANA"));
-        w.EdtIdentSubDire->setText("79100002"); // a woman, registered as signer
-        w.EdtIdentSubDireExit(w.EdtIdentSubDire);
-        for (QLineEdit* e : {w.EdtIdentProye, w.EdtIdentRevi, w.EdtIdentVbno}) {
-            e->setText("79100003");
-            w.IdentChange(e);
-        }
+        zntest::FechasYFirmantesDemo(w);
         w.DBQbe1->Ejecutar({{"COD_EMPL", ">", "0", {}}});
         if (antes)
             antes(w);
-        w.BitBtnGenerar->click();
-        EXPECT_TRUE(dialogs.errors().isEmpty()) << qPrintable(dialogs.errors().join('\n'));
-        auto* rpt = qobject_cast<TfrxReport*>(w.gFrRepo);
-        EXPECT_NE(rpt, nullptr);
-        static const report::PreparedPages vacias;
-        if (!rpt)
-            return vacias;
-        DtmReporte->VincularDatos(*rpt);
-        rpt->PrepareReport();
-        const QString carpeta = qEnvironmentVariable("ZN_LAYOUT_SHOTS");
-        if (!carpeta.isEmpty())
-            report::ExportPdf(rpt->Prepared(), QDir(carpeta).filePath(QStringLiteral("opcion%1.pdf").arg(opcion)));
-        return rpt->Prepared();
+        return zntest::GenerarYPreparar(w, dialogs, opcion);
     }
 
     // `cargo`: the signer's post as it reads under the name.

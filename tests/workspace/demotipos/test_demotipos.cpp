@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "demodb/demodb.h"
+#include "demorun.h"
 #include "fixture.h"
 #include "report/PdfExport.h"
 #include "report/Report.h"
@@ -13,7 +14,6 @@
 namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
-QString Fecha(int y, int m, int d) { return rtl::DateToStr(rtl::EncodeDate(y, m, d)); }
 
 class DemoTipos : public zntest::WorkspaceTest {
 protected:
@@ -32,32 +32,10 @@ protected:
         w.EdtCodDocu->setText(documento);
         w.EdtCodDocuExit(w.EdtCodDocu);
         w.EdtNroReso->setText(numero);
-        w.EdtFecInic->setText(Fecha(2026, 12, 1));
-        w.EdtFecFina->setText(Fecha(2026, 12, 31));
-        w.EdtFecPago->setText(Fecha(2026, 12, 31));
-        w.EdtFecProc->setText(Fecha(2026, 12, 20));
-        w.EdtExpReso->setText(U("LA SUBDIRECTORA DE GESTIÓN HUMANA"));
-        w.EdtIdentSubDire->setText("79100002");
-        w.EdtIdentSubDireExit(w.EdtIdentSubDire);
-        for (QLineEdit* e : {w.EdtIdentProye, w.EdtIdentRevi, w.EdtIdentVbno}) {
-            e->setText("79100003");
-            w.IdentChange(e);
-        }
+        zntest::FechasYFirmantesDemo(w);
         seleccionar(w);
         EXPECT_TRUE(w.BitBtnGenerar->isEnabled());
-        w.BitBtnGenerar->click();
-        EXPECT_TRUE(dialogs.errors().isEmpty()) << qPrintable(dialogs.errors().join('\n'));
-        auto* rpt = qobject_cast<TfrxReport*>(w.gFrRepo);
-        EXPECT_NE(rpt, nullptr);
-        static const report::PreparedPages vacias;
-        if (!rpt)
-            return vacias;
-        DtmReporte->VincularDatos(*rpt);
-        rpt->PrepareReport();
-        const QString carpeta = qEnvironmentVariable("ZN_LAYOUT_SHOTS");
-        if (!carpeta.isEmpty())
-            report::ExportPdf(rpt->Prepared(), QDir(carpeta).filePath(QStringLiteral("opcion%1.pdf").arg(opcion)));
-        return rpt->Prepared();
+        return zntest::GenerarYPreparar(w, dialogs, opcion);
     }
 
     static void ExpectEnOrden(const report::PreparedPages& pages, const QStringList& partes) {
