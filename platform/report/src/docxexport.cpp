@@ -150,6 +150,8 @@ void ExportPageLines(const PreparedPages& pages, const QString& path, const Docx
 
 
 constexpr double kMmEps = 0.05;
+// Edges closer than this are one column edge.
+constexpr double kGridSnap = 0.2;
 
 double Pt(double mm) { return mm * kPointsPerMm; }
 
@@ -157,6 +159,12 @@ bool IsText(const detail::FlowObject& o) { return o.kind == ObjectKind::Memo || 
 bool IsRule(const detail::FlowObject& o)
 {
     return o.kind == ObjectKind::Line && std::abs(o.line.dy()) < kMmEps && std::abs(o.line.dx()) > kMmEps;
+}
+
+// A vertical line: in a data band, a column rule.
+bool IsColumnRule(const detail::FlowObject& o)
+{
+    return o.kind == ObjectKind::Line && std::abs(o.line.dx()) < kMmEps && std::abs(o.line.dy()) > kMmEps;
 }
 
 docx::Align AlignOf(HAlign a)
@@ -194,15 +202,19 @@ docx::Border RuleBorder(double widthMm, const QColor& color)
 }
 
 // A band of a data band whose texts stand side by side on one line: each print
-// of it is a table row.
+// of it is a table row. Its vertical lines that run between the texts, not
+// through one, are the column rules: the cells' side borders.
 bool Tabular(const detail::FlowBand& band)
 {
     int texts = 0;
     double top = 0;
     std::vector<std::pair<double, double>> spans;
+    std::vector<double> columnRules;
     for (const auto& o : band.objects) {
         if (o.kind == ObjectKind::Line) {
-            if (!IsRule(o))
+            if (IsColumnRule(o))
+                columnRules.push_back(o.line.x1());
+            else if (!IsRule(o))
                 return false;
             continue;
         }
@@ -218,6 +230,10 @@ bool Tabular(const detail::FlowBand& band)
     for (size_t i = 1; i < spans.size(); ++i)
         if (spans[i].first < spans[i - 1].second - kMmEps)
             return false;
+    for (double x : columnRules)
+        for (const auto& [left, right] : spans)
+            if (x > left + kGridSnap && x < right - kGridSnap)
+                return false;
     return texts >= 2;
 }
 
@@ -543,12 +559,16 @@ private:
         std::vector<double> edges;
         void Add(double a, double b)
         {
-            for (double x : {a, b}) {
-                auto it = std::find_if(edges.begin(), edges.end(), [&](double e) { return std::abs(e - x) < 0.2; });
-                if (it == edges.end())
-                    edges.push_back(x);
+            Add(a);
+            Add(b);
+        }
+        void Add(double x)
+        {
+            auto it = std::find_if(edges.begin(), edges.end(), [&](double e) { return std::abs(e - x) < kGridSnap; });
+            if (it == edges.end()) {
+                edges.push_back(x);
+                std::sort(edges.begin(), edges.end());
             }
-            std::sort(edges.begin(), edges.end());
         }
         int Index(double x) const
         {
@@ -573,10 +593,23 @@ private:
 
     // One row's cells over the grid: the texts, and empty cells where there are none.
     void Cells(const Grid& grid, const std::vector<const detail::FlowObject*>& texts,
-               const std::vector<const detail::FlowObject*>& rules, double rowTop = 0, double rowBottom = 0)
+               const std::vector<const detail::FlowObject*>& rules, double rowTop = 0, double rowBottom = 0,
+               const std::vector<const detail::FlowObject*>& columnRules = {})
     {
         int column = 0;
         const int columns = int(grid.edges.size()) - 1;
+        // A column rule borders the cells beside it in the rows it runs down
+        // (for at least half of the row's height).
+        auto sideAt = [&](double x) -> std::optional<docx::Border> {
+            for (const auto* r : columnRules) {
+                const double y0 = std::min(r->line.y1(), r->line.y2()), y1 = std::max(r->line.y1(), r->line.y2());
+                const double shared = std::min(y1, rowBottom) - std::max(y0, rowTop);
+                if (std::abs(r->line.x1() - x) < kGridSnap && rowBottom > rowTop &&
+                    shared >= (rowBottom - rowTop) / 2 - kMmEps)
+                    return RuleBorder(r->design->lineWidth, r->design->lineColor);
+            }
+            return std::nullopt;
+        };
         auto ruleAt = [&](double x0, double x1, double y) -> std::optional<docx::Border> {
             for (const auto* r : rules) {
                 const double a = std::min(r->line.x1(), r->line.x2()), b = std::max(r->line.x1(), r->line.x2());
@@ -605,6 +638,10 @@ private:
                 cf.bottom = ruleAt(x0, x1, rowBottom);
             if (!cf.top)
                 cf.top = ruleAt(x0, x1, rowTop);
+            if (!cf.left)
+                cf.left = sideAt(x0);
+            if (!cf.right)
+                cf.right = sideAt(x1);
             m_w.BeginCell(cf);
             if (o) {
                 docx::ParagraphFormat pf;
@@ -619,16 +656,23 @@ private:
             }
             m_w.EndCell();
         };
+        // Empty room between texts: one cell, or one per column where rules may divide it.
+        auto empty = [&](int from, int to) {
+            if (columnRules.empty())
+                return cell(from, to, nullptr);
+            for (int c = from; c < to; ++c)
+                cell(c, c + 1, nullptr);
+        };
         for (const auto* o : texts) {
             const int from = grid.Index(o->rect.left()), to = grid.Index(o->rect.right());
             if (from > column)
-                cell(column, from, nullptr);
+                empty(column, from);
             if (to > from)
                 cell(from, to, o);
             column = std::max(column, to);
         }
         if (column < columns)
-            cell(column, columns, nullptr);
+            empty(column, columns);
     }
 
     // Consecutive prints of tabular bands (a data band, its header and footer)
@@ -641,6 +685,8 @@ private:
             for (const auto& o : bands[i]->objects)
                 if (IsText(o))
                     grid.Add(o.rect.left(), o.rect.right());
+                else if (IsColumnRule(o))
+                    grid.Add(o.line.x1());
         // Rules reach the table's sides.
         if (grid.edges.size() < 2)
             return;
@@ -655,7 +701,7 @@ private:
         for (size_t i = from; i < to; ++i) {
             const detail::FlowBand& b = *bands[i];
             headers = headers && b.kind == BandKind::Header && b.design && b.design->reprintOnNewPage;
-            std::vector<const detail::FlowObject*> texts, rules;
+            std::vector<const detail::FlowObject*> texts, rules, columnRules;
             double top = 1e9, bottom = 0;
             for (const auto& o : b.objects) {
                 if (IsText(o)) {
@@ -664,36 +710,43 @@ private:
                     bottom = std::max(bottom, o.rect.bottom());
                 } else if (IsRule(o)) {
                     rules.push_back(&o);
+                } else if (IsColumnRule(o)) {
+                    columnRules.push_back(&o);
                 }
             }
             std::sort(texts.begin(), texts.end(), [](auto* a, auto* c) { return a->rect.left() < c->rect.left(); });
             const bool split = b.design && b.design->allowSplit;
-            auto spacerRow = [&](double height) {
+            // The room above or below the texts; column rules run down it too.
+            auto spacerRow = [&](double y0, double y1) {
                 docx::RowFormat rf;
                 rf.rule = docx::RowHeight::Exact;
-                rf.height = Pt(height);
+                rf.height = Pt(y1 - y0);
                 rf.header = headers;
                 rf.cantSplit = true;
                 m_w.BeginRow(rf);
-                docx::CellFormat cf;
-                cf.columnSpan = columns;
-                m_w.BeginCell(cf);
-                Spacer(true);
-                m_w.EndCell();
+                if (columnRules.empty()) {
+                    docx::CellFormat cf;
+                    cf.columnSpan = columns;
+                    m_w.BeginCell(cf);
+                    Spacer(true);
+                    m_w.EndCell();
+                } else {
+                    Cells(grid, {}, {}, y0, y1, columnRules);
+                }
                 m_w.EndRow();
             };
             if (top > kMmEps)
-                spacerRow(top);
+                spacerRow(0, top);
             docx::RowFormat rf;
             rf.rule = docx::RowHeight::AtLeast;
             rf.height = Pt(bottom - top);
             rf.header = headers;
             rf.cantSplit = !split;
             m_w.BeginRow(rf);
-            Cells(grid, texts, rules, top, bottom);
+            Cells(grid, texts, rules, top, bottom, columnRules);
             m_w.EndRow();
             if (b.height - bottom > kMmEps)
-                spacerRow(b.height - bottom);
+                spacerRow(bottom, b.height);
         }
         m_w.EndTable();
         m_pending = 0;

@@ -309,6 +309,64 @@ TEST_F(ShapesDocxTest, FrameAndSlantedLinesAreShapesOnThePage)
     EXPECT_FALSE(body[0].flipped);
 }
 
+// Vertical lines between the columns of a data band and its header are the
+// cells' side borders in every row of the one table, the room below a header's
+// texts included; a line through a text keeps the band's prints rows of their own.
+TEST_F(ShapesDocxTest, ColumnRulesAreTheCellsSideBorders)
+{
+    const std::vector<double> edges{0, 30, 80, 130, 155, 188.9};
+    for (const bool through : {false, true}) {
+        SCOPED_TRACE(through ? "a line through a text" : "rules between the texts");
+        LoadSample();
+        int n = 0;
+        for (double x : edges) {
+            AddLine("DetailData1", QStringLiteral("Regla%1").arg(++n).toLatin1().constData(), x, 0, 0, 5);
+            AddLine("Header1", QStringLiteral("ReglaCab%1").arg(n).toLatin1().constData(), x, 0, 0, 6);
+        }
+        if (through)
+            AddLine("DetailData1", "ReglaCruzada", 100, 0, 0, 5);
+        // The header's texts stop above its foot: a row of room below them.
+        for (auto& o : rpt.FindBand(QStringLiteral("Header1"))->objects)
+            if (o->kind == ObjectKind::Memo)
+                o->height = 4;
+        SampleData data(100);
+        data.Register(rpt);
+        rpt.PrepareReport();
+        const QString path = tmp.filePath("reglas.docx");
+        rpt.ExportDocx(path);
+        const auto document = docxtest::Parse(docxtest::Entries(path).value("word/document.xml"));
+        if (through) {
+            // Each print of the band is a row of its own, its lines shapes on the page.
+            EXPECT_FALSE(Shapes(*document).empty());
+            EXPECT_GT(document->All("w:tbl").size(), 100u);
+            continue;
+        }
+        EXPECT_TRUE(Shapes(*document).empty());
+        const auto tables = document->All("w:tbl");
+        ASSERT_EQ(tables.size(), 1u);
+        std::vector<const docxtest::Node*> rows;
+        for (const auto& c : tables.front()->children)
+            if (c->name == u"w:tr")
+                rows.push_back(c.get());
+        // The header's texts, its room, then the hundred rows.
+        ASSERT_EQ(rows.size(), 102u);
+        EXPECT_NE(rows[1]->First("w:tblHeader"), nullptr);
+        for (size_t r : {size_t(0), size_t(1), size_t(2), size_t(60), size_t(101)}) {
+            SCOPED_TRACE(r);
+            const auto cells = rows[r]->All("w:tc");
+            ASSERT_EQ(cells.size(), 5u);
+            for (const auto* cell : cells) {
+                const auto* borders = cell->First("w:tcBorders");
+                ASSERT_NE(borders, nullptr);
+                ASSERT_NE(borders->First("w:left"), nullptr);
+                ASSERT_NE(borders->First("w:right"), nullptr);
+                EXPECT_EQ(borders->First("w:left")->Attr("w:val"), "single");
+            }
+        }
+        EXPECT_EQ(rows[2]->All("w:tc")[1]->Text(), QStringLiteral("APELLIDO1"));
+    }
+}
+
 namespace {
 
 // The sample printing each of three document rows as a page set of its own.

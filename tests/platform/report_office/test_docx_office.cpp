@@ -20,13 +20,29 @@ TEST_F(ReportOfficeTest, WordFileHasThePagesOfTheReport)
         GTEST_SKIP() << "no word processor (soffice) on this machine";
     if (Tool("pdfinfo").isEmpty())
         GTEST_SKIP() << "poppler-utils missing";
-    for (int rows : {30, 300}) {
+    struct Case {
+        int rows;
+        bool columnRules; // vertical lines between the data band's columns
+    };
+    for (const Case& c : {Case{30, false}, Case{300, false}, Case{300, true}}) {
+        const int rows = c.rows;
         SCOPED_TRACE(rows);
+        SCOPED_TRACE(c.columnRules ? "column rules" : "no column rules");
         LoadSample();
+        if (c.columnRules)
+            for (double x : {0.0, 30.0, 80.0, 130.0, 155.0, 188.9})
+                for (const char* band : {"DetailData1", "Header1"}) {
+                    auto line = std::make_unique<ReportObject>();
+                    line->kind = ObjectKind::Line;
+                    line->name = QStringLiteral("Regla%1%2").arg(QLatin1String(band)).arg(int(x));
+                    line->left = x;
+                    line->height = rpt.FindBand(QLatin1String(band))->height;
+                    rpt.FindBand(QLatin1String(band))->objects.push_back(std::move(line));
+                }
         SampleData data(rows, RtfParagraphs(12));
         data.Register(rpt);
         rpt.PrepareReport();
-        const QString docxPath = tmp.filePath(QStringLiteral("r%1.docx").arg(rows));
+        const QString docxPath = tmp.filePath(QStringLiteral("r%1%2.docx").arg(rows).arg(c.columnRules ? "c" : ""));
         rpt.ExportDocx(docxPath);
         const docx::OfficeResult pdf = docx::OfficeConvert(docxPath, tmp.filePath("pdf"), "pdf");
         ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
