@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamWriter>
+#include <algorithm>
 
 #include <cmath>
 #include <stdexcept>
@@ -86,6 +87,8 @@ struct Writer::Impl {
         std::vector<TableState> tables;
         bool header = true;
         HeaderFooterPage pages = HeaderFooterPage::Default;
+        // The section it serves from on, up to one begun later for the same pages.
+        size_t fromSection = 0;
         // Anchored pictures waiting for the next paragraph, as XML runs: they take
         // no line, so they must not make a paragraph of their own.
         QStringList anchors;
@@ -416,11 +419,11 @@ struct Writer::Impl {
         // The section properties follow a paragraph, not a table.
         if (main->containers.front().empty || main->containers.front().endsWithTable)
             text += QStringLiteral("<w:p/>");
-        text += SectionProperties(sections.back());
+        text += SectionProperties(sections.size() - 1);
         text += QStringLiteral("</w:body></w:document>");
         // The properties of the sections ended in the body, now that the parts are known.
         for (size_t i = 0; i + 1 < sections.size(); ++i)
-            text.replace(SectionMark(i), SectionProperties(sections[i]));
+            text.replace(SectionMark(i), SectionProperties(i));
 
         return parts::Declaration() + text.toUtf8();
     }
@@ -428,12 +431,18 @@ struct Writer::Impl {
     static QString SectionMark(size_t i) { return QStringLiteral("<!--section %1-->").arg(i); }
 
     // A section's page set-up, with every header and footer part.
-    QString SectionProperties(const Section& section) const
+    QString SectionProperties(size_t index) const
     {
+        const Section& section = sections[index];
         QString text = QStringLiteral("<w:sectPr>");
         bool first = false;
         for (size_t i = 0; i < sides.size(); ++i) {
             const Story& st = *sides[i];
+            auto same = [&](const std::unique_ptr<Story>& o) {
+                return o->header == st.header && o->pages == st.pages && o->fromSection <= index;
+            };
+            if (st.fromSection > index || std::any_of(sides.begin() + qsizetype(i) + 1, sides.end(), same))
+                continue;
             first = first || st.pages == HeaderFooterPage::First;
             text += QStringLiteral("<w:%1Reference w:type=\"%2\" r:id=\"%3\"/>")
                         .arg(QString::fromLatin1(st.header ? "header" : "footer"),
@@ -633,6 +642,7 @@ struct Writer::Impl {
         auto story = std::make_unique<Story>();
         story->header = header;
         story->pages = pages;
+        story->fromSection = sections.size() - 1;
         Switch(story.get());
         sides.push_back(std::move(story));
     }

@@ -278,11 +278,43 @@ public:
         m_part = Part::Body;
         m_pending = 0;
         // A row of a band that starts each row on a new page begins the page
-        // (a section of its own when the page numbers restart with it); the
-        // first-page header of later sections is the frame's only.
-        const std::optional<bool> laterTitle =
-            own && Key(heads[0]) == Key(heads[1]) && Key(feet[0]) == Key(feet[1]) ? std::optional(true)
-                                                                                  : std::optional(false);
+        // (a section of its own when the page numbers restart with it).
+        // The first page of each later section is a first page again (its
+        // frame, the page bands that print on first pages) without the title:
+        // it takes the first page's parts when they show the same, the other
+        // pages' parts when those do, else parts of its own, written once.
+        enum class LaterFirst { Unknown, FirstParts, OtherParts, OwnParts };
+        LaterFirst laterFirst = LaterFirst::Unknown;
+        auto sectionBreak = [&](int page) {
+            std::vector<const detail::FlowBand*> h, f;
+            if (laterFirst == LaterFirst::Unknown) {
+                for (const detail::FlowBand& b : m_f.bands) {
+                    if (b.page != page || !b.pageBand)
+                        continue;
+                    if (b.kind == BandKind::PageFooter)
+                        f.push_back(&b);
+                    else if (b.kind == BandKind::PageHeader || b.kind == BandKind::ReportTitle)
+                        h.push_back(&b);
+                }
+                const QString hk = Key(h), fk = Key(f);
+                if (own && hk == Key(heads[0]) && fk == Key(feet[0]))
+                    laterFirst = LaterFirst::FirstParts;
+                else if (hk == Key(heads[later]) && fk == Key(feet[later]) &&
+                         frame.onFirstPage == (later ? frame.onOtherPages : frame.onFirstPage))
+                    laterFirst = LaterFirst::OtherParts;
+                else
+                    laterFirst = LaterFirst::OwnParts;
+                m_w.BreakSection(true, laterFirst != LaterFirst::OtherParts);
+                if (laterFirst == LaterFirst::OwnParts) {
+                    Side(true, docx::HeaderFooterPage::First, h, frame.onFirstPage, true);
+                    Side(false, docx::HeaderFooterPage::First, f, false, true);
+                    m_part = Part::Body;
+                    m_pending = 0;
+                }
+                return;
+            }
+            m_w.BreakSection(true, laterFirst != LaterFirst::OtherParts);
+        };
         std::vector<bool> breaks(body.size(), false);
         std::set<const report::Band*> seen;
         for (size_t i = 0; i < body.size(); ++i) {
@@ -296,7 +328,7 @@ public:
             if (breaks[i]) {
                 m_pending = 0;
                 if (body[i]->design->resetPageNumbers) {
-                    m_w.BreakSection(true, laterTitle);
+                    sectionBreak(body[i]->page);
                 } else {
                     docx::ParagraphFormat pf = OwedSpace();
                     pf.pageBreakBefore = true;
@@ -335,9 +367,9 @@ private:
     // A header or footer part; a header of the pages the report frames draws
     // the frame behind its text, at the margins as the report does.
     void Side(bool header, docx::HeaderFooterPage pages, const std::vector<const detail::FlowBand*>& bands,
-              bool frame = false)
+              bool frame = false, bool always = false)
     {
-        if (bands.empty() && !frame)
+        if (bands.empty() && !frame && !always)
             return;
         header ? m_w.BeginHeader(pages) : m_w.BeginFooter(pages);
         m_part = header ? Part::Header : Part::Footer;

@@ -5,6 +5,8 @@
 #include "support.h"
 #include "../docx/package.h"
 
+#include <functional>
+
 using namespace report;
 using namespace report_test;
 
@@ -372,9 +374,11 @@ namespace {
 // The sample printing each of three document rows as a page set of its own.
 class PageSetsDocxTest : public ReportTest {
 protected:
-    void Prepare(SampleData& data)
+    void Prepare(SampleData& data, const std::function<void(Template&)>& adjust = {})
     {
         LoadSample();
+        if (adjust)
+            adjust(rpt.Design());
         Band* master = rpt.FindBand(QStringLiteral("MasterData1"));
         master->startNewPage = true;
         master->resetPageNumbers = true;
@@ -443,5 +447,48 @@ TEST_F(PageSetsDocxTest, EachRowIsASectionThatNumbersItsPagesFromOne)
             last << r->Attr("w:type") + r->Attr("r:id");
         EXPECT_FALSE(refs.isEmpty());
         EXPECT_EQ(refs, last);
+    }
+}
+
+// Framed first pages only, and a title on the report's first page: each later
+// row's first page has the frame and the page header but not the title, so
+// the later sections take first-page parts of their own; the other pages
+// keep the unframed default parts.
+TEST_F(PageSetsDocxTest, LaterSectionsFirstPagesHaveTheFrameWithoutTheTitle)
+{
+    SampleData data(3, RtfText(QStringLiteral("Documento 1")));
+    Prepare(data, [](Template& t) {
+        t.page.frame.enabled = true;
+        t.page.frame.onFirstPage = true;
+        t.page.frame.onOtherPages = false;
+    });
+    ASSERT_EQ(rpt.Prepared().Count(), 3);
+    const QString path = tmp.filePath("marcos.docx");
+    rpt.ExportDocx(path);
+    const auto entries = docxtest::Entries(path);
+    const auto document = docxtest::Parse(entries.value("word/document.xml"));
+    const auto rels = docxtest::Parse(entries.value("word/_rels/document.xml.rels"));
+    auto part = [&](const docxtest::Node* ref) {
+        for (const auto* rel : rels->All("Relationship"))
+            if (rel->Attr("Id") == ref->Attr("r:id"))
+                return docxtest::Parse(entries.value("word/" + rel->Attr("Target")));
+        return std::unique_ptr<docxtest::Node>();
+    };
+    std::vector<const docxtest::Node*> props = document->All("w:sectPr");
+    ASSERT_EQ(props.size(), 3u);
+    for (size_t s = 0; s < props.size(); ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_NE(props[s]->First("w:titlePg"), nullptr);
+        int firsts = 0;
+        for (const auto* ref : props[s]->All("w:headerReference")) {
+            const auto header = part(ref);
+            ASSERT_TRUE(header);
+            const bool first = ref->Attr("w:type") == u"first";
+            firsts += first;
+            EXPECT_EQ(header->Text().contains("Usuario"), first && s == 0);
+            EXPECT_EQ(header->Text().contains("Hoja No."), true);
+            EXPECT_EQ(header->All("wps:wsp").size(), first ? 1u : 0u) << "the frame";
+        }
+        EXPECT_EQ(firsts, 1);
     }
 }

@@ -168,7 +168,8 @@ public:
     // first page takes the first-page header and footer (none: when there are any).
     void BreakSection(bool restartPageNumbers, std::optional<bool> titlePage = std::nullopt);
 
-    // What follows, up to EndHeaderFooter, goes to the section's header or footer.
+    // What follows, up to EndHeaderFooter, goes to the header or footer of the
+    // open section and the ones after it (until one begun later for the same pages).
     void BeginHeader(HeaderFooterPage pages = HeaderFooterPage::Default);
     void BeginFooter(HeaderFooterPage pages = HeaderFooterPage::Default);
     void EndHeaderFooter();
