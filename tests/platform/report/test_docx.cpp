@@ -14,6 +14,17 @@ namespace {
 
 int TwipsOfMm(double mm) { return int(std::lround(mm / 25.4 * 1440)); }
 
+// The header or footer part that a section's reference names, parsed (none when
+// no relationship has its id).
+std::unique_ptr<docxtest::Node> PartOf(const QMap<QString, QByteArray>& entries, const docxtest::Node& ref)
+{
+    const auto rels = docxtest::Parse(entries.value("word/_rels/document.xml.rels"));
+    for (const auto* rel : rels->All("Relationship"))
+        if (rel->Attr("Id") == ref.Attr("r:id"))
+            return docxtest::Parse(entries.value("word/" + rel->Attr("Target")));
+    return nullptr;
+}
+
 class ReportDocxTest : public ReportTest {
 protected:
     void SetUp() override
@@ -34,14 +45,9 @@ protected:
     // The part a reference of the section names, parsed.
     std::unique_ptr<docxtest::Node> SidePart(const char* kind, const char* type)
     {
-        const auto rels = docxtest::Parse(entries.value("word/_rels/document.xml.rels"));
-        for (const auto* ref : document->All(kind)) {
-            if (ref->Attr("w:type") != QLatin1String(type))
-                continue;
-            for (const auto* rel : rels->All("Relationship"))
-                if (rel->Attr("Id") == ref->Attr("r:id"))
-                    return docxtest::Parse(entries.value("word/" + rel->Attr("Target")));
-        }
+        for (const auto* ref : document->All(kind))
+            if (ref->Attr("w:type") == QLatin1String(type))
+                return PartOf(entries, *ref);
         return nullptr;
     }
     SampleData data{100};
@@ -282,15 +288,12 @@ TEST_F(ShapesDocxTest, FrameAndSlantedLinesAreShapesOnThePage)
     rpt.ExportDocx(path);
     const auto entries = docxtest::Entries(path);
     const auto document = docxtest::Parse(entries.value("word/document.xml"));
-    const auto rels = docxtest::Parse(entries.value("word/_rels/document.xml.rels"));
     int headers = 0;
     for (const auto* ref : document->All("w:headerReference")) {
         SCOPED_TRACE(ref->Attr("w:type").toStdString());
-        QString target;
-        for (const auto* rel : rels->All("Relationship"))
-            if (rel->Attr("Id") == ref->Attr("r:id"))
-                target = rel->Attr("Target");
-        const auto shapes = Shapes(*docxtest::Parse(entries.value("word/" + target)));
+        const auto part = PartOf(entries, *ref);
+        ASSERT_TRUE(part);
+        const auto shapes = Shapes(*part);
         ASSERT_EQ(shapes.size(), 2u);
         // Margins 13.5 left and right, 20 top, 25 bottom on legal paper.
         ExpectShape(shapes[0], "rect", 13.5, 20, 215.9 - 27, 355.6 - 45, false);
@@ -467,13 +470,6 @@ TEST_F(PageSetsDocxTest, LaterSectionsFirstPagesHaveTheFrameWithoutTheTitle)
     rpt.ExportDocx(path);
     const auto entries = docxtest::Entries(path);
     const auto document = docxtest::Parse(entries.value("word/document.xml"));
-    const auto rels = docxtest::Parse(entries.value("word/_rels/document.xml.rels"));
-    auto part = [&](const docxtest::Node* ref) {
-        for (const auto* rel : rels->All("Relationship"))
-            if (rel->Attr("Id") == ref->Attr("r:id"))
-                return docxtest::Parse(entries.value("word/" + rel->Attr("Target")));
-        return std::unique_ptr<docxtest::Node>();
-    };
     std::vector<const docxtest::Node*> props = document->All("w:sectPr");
     ASSERT_EQ(props.size(), 3u);
     for (size_t s = 0; s < props.size(); ++s) {
@@ -481,7 +477,7 @@ TEST_F(PageSetsDocxTest, LaterSectionsFirstPagesHaveTheFrameWithoutTheTitle)
         EXPECT_NE(props[s]->First("w:titlePg"), nullptr);
         int firsts = 0;
         for (const auto* ref : props[s]->All("w:headerReference")) {
-            const auto header = part(ref);
+            const auto header = PartOf(entries, *ref);
             ASSERT_TRUE(header);
             const bool first = ref->Attr("w:type") == u"first";
             firsts += first;
