@@ -344,6 +344,7 @@ private:
         double size = -1;
         QRgb fill = 0, stroke = 0;
         bool fillSet = false, strokeSet = false, fakeBold = false;
+        int fillAlpha = 255, strokeAlpha = 255;
         double lineWidth = -1;
         QList<qreal> dash;
         bool dashSet = false, capSet = false;
@@ -355,10 +356,12 @@ private:
     void ShapeByLayout(const QString& text, QFont font, double size, std::vector<Piece>& pieces, double* width);
     Style& StyleOf(const TextStyle& s);
     FontUse* FontOf(const QRawFont& raw);
+    FontUse* NewFontOf(const QRawFont& raw);
     int PictureOf(const PageItem& it);
     void Pen(QByteArray& c, double widthMm, const QColor& color, Qt::PenStyle style);
     void Fill(QByteArray& c, const QColor& color);
     void EndText(QByteArray& c);
+    void Alpha(QByteArray& c, int alpha, bool stroke);
     void WriteFonts();
     int WriteOutline(const std::vector<int>& pageObjects);
     QByteArray Info() const;
@@ -372,7 +375,9 @@ private:
     QHash<QByteArray, Style> m_styles;
     std::vector<std::unique_ptr<FontUse>> m_fonts;
     QHash<const PdfFace*, FontUse*> m_fontOf;
+    QHash<QRawFont, FontUse*> m_fontByRaw;
 
+    QSet<int> m_alphas; // alpha, plus 256 for strokes: /A<that>
     std::vector<int> m_pictures; // object numbers, /Im<index + 1>
     QHash<const char*, int> m_pictureByData;
     QHash<QByteArray, int> m_pictureByBytes;
@@ -404,6 +409,15 @@ Writer::Style& Writer::StyleOf(const TextStyle& s)
 }
 
 FontUse* Writer::FontOf(const QRawFont& raw)
+{
+    if (auto known = m_fontByRaw.constFind(raw); known != m_fontByRaw.constEnd())
+        return *known;
+    FontUse* use = NewFontOf(raw);
+    m_fontByRaw.insert(raw, use);
+    return use;
+}
+
+FontUse* Writer::NewFontOf(const QRawFont& raw)
 {
     std::shared_ptr<const PdfFace> face = PdfFace::Of(raw);
     if (!face)
@@ -578,9 +592,24 @@ void ColorOps(QByteArray& c, QRgb rgb, const char* op)
     c += op;
 }
 
+// Translucent colours through a graphics state of their own.
+void Writer::Alpha(QByteArray& c, int alpha, bool stroke)
+{
+    int& current = stroke ? m_state.strokeAlpha : m_state.fillAlpha;
+    if (alpha == current)
+        return;
+    const int key = alpha + (stroke ? 256 : 0);
+    m_alphas.insert(key);
+    c += "/A";
+    Int(c, key);
+    c += " gs\n";
+    current = alpha;
+}
+
 void Writer::Fill(QByteArray& c, const QColor& color)
 {
     const QRgb rgb = (color.isValid() ? color : QColor(Qt::black)).rgb();
+    Alpha(c, color.isValid() ? color.alpha() : 255, false);
     if (!m_state.fillSet || m_state.fill != rgb) {
         ColorOps(c, rgb, " rg\n");
         m_state.fill = rgb;
@@ -593,6 +622,7 @@ void Writer::Pen(QByteArray& c, double widthMm, const QColor& color, Qt::PenStyl
     // As painting sets its pens: never thinner than half a device dot, square caps.
     const double width = std::max(widthMm * kPtPerMm, 0.5 * 72.0 / m_resolution);
     const QRgb rgb = (color.isValid() ? color : QColor(Qt::black)).rgb();
+    Alpha(c, color.isValid() ? color.alpha() : 255, true);
     if (!m_state.strokeSet || m_state.stroke != rgb) {
         ColorOps(c, rgb, " RG\n");
         m_state.stroke = rgb;
@@ -895,7 +925,8 @@ void Writer::WriteFonts()
             tag += char('A' + hash % 26);
             hash /= 26;
         }
-        const QByteArray name = tag + "+" + face.PostScriptName();
+        // A CFF face goes whole, under its own name.
+        const QByteArray name = face.TrueType() ? tag + "+" + face.PostScriptName() : face.PostScriptName();
         const double scale = 1000.0 / face.UnitsPerEm();
 
         QByteArray widths = "[";
@@ -1090,6 +1121,17 @@ QByteArray Writer::Write()
         res += "/XObject<<";
         for (size_t i = 0; i < m_pictures.size(); ++i)
             res += "/Im" + QByteArray::number(qsizetype(i) + 1) + " " + Ref(m_pictures[i]);
+        res += ">>";
+    }
+    if (!m_alphas.isEmpty()) {
+        QList<int> keys = m_alphas.values();
+        std::sort(keys.begin(), keys.end());
+        res += "/ExtGState<<";
+        for (int key : keys) {
+            res += "/A" + QByteArray::number(key) + (key >= 256 ? "<</CA " : "<</ca ");
+            Num(res, (key % 256) / 255.0, 3);
+            res += ">>";
+        }
         res += ">>";
     }
     m_file.Object(resources, res + ">>");

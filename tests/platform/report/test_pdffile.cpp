@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QRegularExpression>
 #include "rtl/exceptions.h"
 
@@ -348,4 +349,103 @@ TEST_F(PdfFile, AFileThatCannotBeWrittenFailsAndLeavesNothing)
         // A full disk: the write fails and no success is reported.
         EXPECT_THROW(ExportPdf(pages, QStringLiteral("/dev/full")), rtl::EInOutError);
     }
+}
+
+TEST_F(PdfFile, LinesBoxesAndTranslucentFillsShowAsPaintingDrawsThem)
+{
+    if (Tool("pdftoppm").isEmpty())
+        GTEST_SKIP() << "pdftoppm is needed to see the page";
+    PreparedPage page;
+    page.size = QSizeF(100, 60);
+    auto box = [&](QRectF rect, QColor fill, int sides, double pen, Qt::PenStyle style) {
+        PageItem it;
+        it.kind = ItemKind::Box;
+        it.rect = rect;
+        it.fill = fill;
+        it.sides = sides;
+        it.penWidth = pen;
+        it.penColor = Qt::blue;
+        it.penStyle = style;
+        page.items.push_back(it);
+    };
+    box(QRectF(10, 10, 30, 20), QColor(220, 40, 40), Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge, 1,
+        Qt::SolidLine);
+    box(QRectF(50, 10, 30, 20), QColor(0, 160, 0, 100), Qt::BottomEdge, 0.8, Qt::DashLine);
+    box(QRectF(10, 40, 30, 10), QColor(), Qt::TopEdge | Qt::BottomEdge, 0.5, Qt::SolidLine);
+    for (const auto& [style, y] : {std::pair{Qt::DotLine, 44.0}, std::pair{Qt::DashDotLine, 52.0}}) {
+        PageItem line;
+        line.kind = ItemKind::Line;
+        line.line = QLineF(50, y, 90, y);
+        line.penWidth = 1;
+        line.penColor = QColor(80, 80, 80);
+        line.penStyle = style;
+        page.items.push_back(line);
+    }
+    PreparedPages pages;
+    pages.pages.push_back(page);
+    const QString path = Export(pages);
+
+    // 4 pixels to the millimetre, read back, against the same page painted.
+    const double k = 4;
+    RunTool("pdftoppm", {"-r", QString::number(25.4 * k), "-png", "-singlefile", path, tmp.filePath("pagina")});
+    const QImage shown = QImage(tmp.filePath("pagina.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shown.isNull());
+    QImage painted(shown.size(), QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    {
+        QPainter painter(&painted);
+        PaintPage(painter, page, k);
+    }
+    // A pixel differs when no pixel next to it on the painted page is near its
+    // colour: edges antialiased either way do not count, while a missing dash
+    // pattern, fill or rule changes hundreds of pixels.
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 150;
+    };
+    int differ = 0;
+    for (int y = 1; y + 1 < shown.height(); ++y)
+        for (int x = 1; x + 1 < shown.width(); ++x) {
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy)
+                for (int dx = -1; dx <= 1 && !matched; ++dx)
+                    matched = near(shown.pixelColor(x, y), painted.pixelColor(x + dx, y + dy));
+            differ += !matched;
+        }
+    EXPECT_LT(differ, 40) << "of " << shown.width() * shown.height();
+    // The translucent fill lets the paper through.
+    const QColor fill = shown.pixelColor(int(65 * k), int(20 * k)), expected = painted.pixelColor(int(65 * k), int(20 * k));
+    EXPECT_NEAR(fill.red(), expected.red(), 8);
+    EXPECT_NEAR(fill.green(), expected.green(), 8);
+    EXPECT_NEAR(fill.blue(), expected.blue(), 8);
+}
+
+TEST_F(PdfFile, AFaceOfCffOutlinesIsEmbeddedWhole)
+{
+    QFont probe(QStringLiteral("FontAwesome"));
+    if (QFontInfo(probe).family() != QLatin1String("FontAwesome"))
+        GTEST_SKIP() << "no face of CFF outlines on this machine";
+    PreparedPages pages;
+    PreparedPage page = LetterPage();
+    PageItem it = TextItem(QString(QChar(0xF000)) + QChar(0xF004), 20, QStringLiteral("FontAwesome"));
+    it.style.pointSize = 40;
+    it.rect.setHeight(20);
+    it.baseline = 16;
+    page.items.push_back(it);
+    pages.pages.push_back(page);
+    const QString path = Export(pages);
+    const QString fonts = RunTool("pdffonts", {path});
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("FontAwesome\\s+CID Type 0C\\s+Identity-H\\s+yes\\s+no\\s+yes"))))
+        << fonts.toStdString();
+    EXPECT_TRUE(RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).contains(it.text));
+    if (Tool("pdftoppm").isEmpty())
+        return;
+    // The glyphs are drawn: dark pixels where the text stands.
+    RunTool("pdftoppm", {"-r", "72", "-gray", "-png", "-singlefile", path, tmp.filePath("iconos")});
+    const QImage shown(tmp.filePath("iconos.png"));
+    ASSERT_FALSE(shown.isNull());
+    int dark = 0;
+    for (int y = int(20 * 72 / 25.4); y < int(40 * 72 / 25.4); ++y)
+        for (int x = int(20 * 72 / 25.4); x < int(60 * 72 / 25.4); ++x)
+            dark += qGray(shown.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 200);
 }
