@@ -4,304 +4,45 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QPen>
 #include <QRawFont>
+#include <QSet>
 #include <QTextLayout>
 #include <zlib.h>
 #include "pdffont.h"
+#include "pdfobjects.h"
 #include "report/PreparedPages.h"
 #include "rtl/exceptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace report {
 
 namespace {
 
+using detail::Deflate;
+using detail::Deflater;
+using detail::Jpeg;
+using detail::Png;
 using detail::PdfFace;
+using detail::PdfHex4;
+using detail::PdfInt;
+using detail::PdfNum;
+using detail::PdfRef;
+using detail::PdfString;
+using detail::ReadJpeg;
+using detail::ReadPng;
 
 const char* const kMsgWrite = "No se puede escribir el archivo PDF \"%1\"";
 const char* const kProducer = "ZNmVexla";
 
 constexpr double kPtPerMm = 72.0 / 25.4;
-// Page contents compress to about a fifth at the fastest level; the default
-// level gains a few per cent more for twice the time.
-constexpr int kContentLevel = Z_BEST_SPEED;
+// Measured on the forty pages of a 1,000-row resolution: level 3 writes them in
+// the time of level 1 with a fifth less output; the default level saves a
+// tenth more for two thirds more time.
+constexpr int kContentLevel = 3;
 constexpr int kPictureLevel = Z_DEFAULT_COMPRESSION;
-
-// ---- numbers, strings and streams ------------------------------------------------------
-
-// A real with at most `decimals` places, trailing zeros left out.
-void Num(QByteArray& out, double v, int decimals = 2)
-{
-    static const long long scales[] = {1, 10, 100, 1000, 10000};
-    const long long scale = scales[std::clamp(decimals, 0, 4)];
-    long long n = std::llround(v * double(scale));
-    if (n < 0) {
-        out += '-';
-        n = -n;
-    }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, n / scale);
-    out.append(buf, r.ptr - buf);
-    long long frac = n % scale;
-    if (frac == 0)
-        return;
-    int digits = decimals;
-    while (frac % 10 == 0) {
-        frac /= 10;
-        --digits;
-    }
-    char f[8];
-    for (int i = digits - 1; i >= 0; --i) {
-        f[i] = char('0' + frac % 10);
-        frac /= 10;
-    }
-    out += '.';
-    out.append(f, digits);
-}
-
-void Int(QByteArray& out, long long v)
-{
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr - buf);
-}
-
-QByteArray Ref(int number) { return QByteArray::number(number) + " 0 R"; }
-
-// A PDF text string: UTF-16 big-endian with its byte-order mark, in hexadecimal.
-QByteArray PdfString(const QString& text)
-{
-    QByteArray hex = "<FEFF";
-    for (QChar c : text)
-        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-    return hex + ">";
-}
-
-void Hex4(QByteArray& out, quint32 v)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    const char b[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15], digits[(v >> 4) & 15], digits[v & 15]};
-    out.append(b, 4);
-}
-
-// zlib's deflate fed in pieces, so a large picture is never held twice.
-class Deflater {
-public:
-    explicit Deflater(int level)
-    {
-        m_z.zalloc = nullptr;
-        m_z.zfree = nullptr;
-        m_z.opaque = nullptr;
-        m_ok = deflateInit(&m_z, level) == Z_OK;
-    }
-    ~Deflater() { deflateEnd(&m_z); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-
-    void Add(const char* data, qsizetype size) { Run(data, size, Z_NO_FLUSH); }
-    QByteArray Finish()
-    {
-        Run(nullptr, 0, Z_FINISH);
-        if (!m_ok)
-            throw std::bad_alloc();
-        return std::move(m_out);
-    }
-
-private:
-    void Run(const char* data, qsizetype size, int flush)
-    {
-        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        m_z.avail_in = uInt(size);
-        do {
-            if (m_out.size() - m_used < 16384)
-                m_out.resize(std::max<qsizetype>(m_out.size() * 2, m_used + 65536));
-            m_z.next_out = reinterpret_cast<Bytef*>(m_out.data() + m_used);
-            m_z.avail_out = uInt(m_out.size() - m_used);
-            const int rc = deflate(&m_z, flush);
-            m_used = m_out.size() - m_z.avail_out;
-            if (rc == Z_STREAM_ERROR) {
-                m_ok = false;
-                return;
-            }
-            if (flush == Z_FINISH && rc == Z_STREAM_END)
-                break;
-        } while (m_z.avail_in > 0 || m_z.avail_out == 0 || flush == Z_FINISH);
-        if (flush == Z_FINISH)
-            m_out.resize(m_used);
-    }
-
-    z_stream m_z{};
-    QByteArray m_out;
-    qsizetype m_used = 0;
-    bool m_ok = false;
-};
-
-QByteArray Deflate(const QByteArray& data, int level)
-{
-    Deflater d(level);
-    d.Add(data.constData(), data.size());
-    return d.Finish();
-}
-
-// ---- pictures as they were encoded ---------------------------------------------------------
-
-struct Jpeg {
-    int width = 0, height = 0, components = 0;
-};
-
-// The size and colour components from the frame header, or nothing for a file
-// that is no baseline or progressive JPEG a PDF reader shows as it is.
-Jpeg ReadJpeg(const QByteArray& b)
-{
-    if (b.size() < 4 || uchar(b[0]) != 0xFF || uchar(b[1]) != 0xD8)
-        return {};
-    qsizetype i = 2;
-    while (i + 4 <= b.size()) {
-        if (uchar(b[i]) != 0xFF)
-            return {};
-        const uchar marker = uchar(b[i + 1]);
-        if (marker == 0xFF) {
-            ++i;
-            continue;
-        }
-        const int length = (uchar(b[i + 2]) << 8) | uchar(b[i + 3]);
-        if (length < 2)
-            return {};
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (i + 10 > b.size())
-                return {};
-            Jpeg j;
-            j.height = (uchar(b[i + 5]) << 8) | uchar(b[i + 6]);
-            j.width = (uchar(b[i + 7]) << 8) | uchar(b[i + 8]);
-            j.components = uchar(b[i + 9]);
-            return j;
-        }
-        i += 2 + length;
-    }
-    return {};
-}
-
-// A PNG file whose compressed pixels a PDF reader decodes as they are: no
-// transparency, no interlacing, 8-bit colour or gray, or a palette.
-struct Png {
-    int width = 0, height = 0, depth = 0, colorType = -1;
-    QByteArray palette, data;
-    bool Valid() const { return width > 0 && height > 0 && !data.isEmpty() && (colorType != 3 || !palette.isEmpty()); }
-};
-
-Png ReadPng(const QByteArray& b)
-{
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (!b.startsWith(signature))
-        return {};
-    Png png;
-    qsizetype i = 8;
-    bool header = false;
-    while (i + 12 <= b.size()) {
-        const quint32 length = (quint32(uchar(b[i])) << 24) | (uchar(b[i + 1]) << 16) | (uchar(b[i + 2]) << 8) | uchar(b[i + 3]);
-        const QByteArray type = b.mid(i + 4, 4);
-        if (length > quint32(b.size()) || i + 12 + qsizetype(length) > b.size())
-            return {};
-        const char* d = b.constData() + i + 8;
-        if (type == "IHDR") {
-            if (length < 13)
-                return {};
-            auto be32 = [](const char* p) {
-                return int((quint32(uchar(p[0])) << 24) | (uchar(p[1]) << 16) | (uchar(p[2]) << 8) | uchar(p[3]));
-            };
-            png.width = be32(d);
-            png.height = be32(d + 4);
-            png.depth = uchar(d[8]);
-            png.colorType = uchar(d[9]);
-            const bool plain = d[10] == 0 && d[11] == 0 && d[12] == 0;
-            const bool depthOk = png.colorType == 2 ? png.depth == 8
-                                 : (png.colorType == 0 || png.colorType == 3)
-                                     ? (png.depth == 1 || png.depth == 2 || png.depth == 4 || png.depth == 8)
-                                     : false;
-            if (!plain || !depthOk || png.width <= 0 || png.height <= 0)
-                return {};
-            header = true;
-        } else if (!header) {
-            return {};
-        } else if (type == "PLTE") {
-            png.palette = QByteArray(d, length);
-        } else if (type == "tRNS") {
-            return {};
-        } else if (type == "IDAT") {
-            png.data.append(d, length);
-        } else if (type == "IEND") {
-            return png;
-        }
-        i += 12 + length;
-    }
-    return {};
-}
-
-// ---- the file --------------------------------------------------------------------------------
-
-class File {
-public:
-    File()
-    {
-        m_out.reserve(1 << 20);
-        m_out += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    }
-    int Reserve()
-    {
-        m_offsets.push_back(-1);
-        return int(m_offsets.size());
-    }
-    void Object(int number, const QByteArray& body)
-    {
-        Begin(number);
-        m_out += body;
-        m_out += "\nendobj\n";
-    }
-    // dict holds the entries but the length.
-    void Stream(int number, const QByteArray& dict, const QByteArray& data)
-    {
-        Begin(number);
-        m_out += "<<";
-        m_out += dict;
-        m_out += "/Length ";
-        Int(m_out, data.size());
-        m_out += ">>\nstream\n";
-        m_out += data;
-        m_out += "\nendstream\nendobj\n";
-    }
-    QByteArray Finish(int catalog, int info)
-    {
-        const qsizetype xref = m_out.size();
-        m_out += "xref\n0 ";
-        Int(m_out, qsizetype(m_offsets.size()) + 1);
-        m_out += "\n0000000000 65535 f \n";
-        for (qsizetype at : m_offsets) {
-            m_out += QByteArray::number(std::max<qsizetype>(at, 0)).rightJustified(10, '0');
-            m_out += at < 0 ? " 00000 f \n" : " 00000 n \n";
-        }
-        m_out += "trailer\n<</Size " + QByteArray::number(qsizetype(m_offsets.size()) + 1) + "/Root " + Ref(catalog)
-                 + "/Info " + Ref(info) + ">>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-        return std::move(m_out);
-    }
-
-private:
-    void Begin(int number)
-    {
-        m_offsets[size_t(number) - 1] = m_out.size();
-        Int(m_out, number);
-        m_out += " 0 obj\n";
-    }
-    QByteArray m_out;
-    std::vector<qsizetype> m_offsets;
-};
-
-// ---- fonts ---------------------------------------------------------------------------------
 
 // A face as one file uses it: its glyphs, and the text each glyph stands for.
 struct FontUse {
@@ -320,8 +61,6 @@ struct Piece {
     std::vector<quint32> glyphs;
     std::vector<QPointF> positions;
 };
-
-// ---- the writer -------------------------------------------------------------------------------
 
 class Writer {
 public:
@@ -369,7 +108,7 @@ private:
     const PreparedPages& m_pages;
     const PdfOptions& m_options;
     const int m_resolution;
-    File m_file;
+    detail::PdfObjects m_file;
     State m_state;
 
     QHash<QByteArray, Style> m_styles;
@@ -584,11 +323,11 @@ void Writer::EndText(QByteArray& c)
 
 void ColorOps(QByteArray& c, QRgb rgb, const char* op)
 {
-    Num(c, qRed(rgb) / 255.0, 3);
+    PdfNum(c, qRed(rgb) / 255.0, 3);
     c += ' ';
-    Num(c, qGreen(rgb) / 255.0, 3);
+    PdfNum(c, qGreen(rgb) / 255.0, 3);
     c += ' ';
-    Num(c, qBlue(rgb) / 255.0, 3);
+    PdfNum(c, qBlue(rgb) / 255.0, 3);
     c += op;
 }
 
@@ -601,7 +340,7 @@ void Writer::Alpha(QByteArray& c, int alpha, bool stroke)
     const int key = alpha + (stroke ? 256 : 0);
     m_alphas.insert(key);
     c += "/A";
-    Int(c, key);
+    PdfInt(c, key);
     c += " gs\n";
     current = alpha;
 }
@@ -629,7 +368,7 @@ void Writer::Pen(QByteArray& c, double widthMm, const QColor& color, Qt::PenStyl
         m_state.strokeSet = true;
     }
     if (std::abs(m_state.lineWidth - width) > 1e-6) {
-        Num(c, width, 3);
+        PdfNum(c, width, 3);
         c += " w\n";
         m_state.lineWidth = width;
     }
@@ -646,7 +385,7 @@ void Writer::Pen(QByteArray& c, double widthMm, const QColor& color, Qt::PenStyl
         for (qsizetype i = 0; i < dash.size(); ++i) {
             if (i)
                 c += ' ';
-            Num(c, std::max(dash[i] * width, 0.001), 3);
+            PdfNum(c, std::max(dash[i] * width, 0.001), 3);
         }
         c += "] 0 d\n";
         m_state.dash = dash;
@@ -682,12 +421,12 @@ void Writer::Text(QByteArray& c, const PageItem& it, double height)
             c += '/';
             c += piece.font->resource;
             c += ' ';
-            Num(c, piece.size, 3);
+            PdfNum(c, piece.size, 3);
             c += " Tf\n";
             m_state.font = piece.font;
             m_state.size = piece.size;
             if (style.fakeBold) {
-                Num(c, piece.size / 30.0, 3);
+                PdfNum(c, piece.size / 30.0, 3);
                 c += " w\n";
                 m_state.lineWidth = -1;
             }
@@ -696,14 +435,14 @@ void Writer::Text(QByteArray& c, const PageItem& it, double height)
         const double perUnit = piece.size / face.UnitsPerEm();
         const QPointF start = piece.positions.empty() ? QPointF() : piece.positions.front();
         c += style.fakeItalic ? "1 0 0.2 1 " : "1 0 0 1 ";
-        Num(c, x0 + start.x());
+        PdfNum(c, x0 + start.x());
         c += ' ';
-        Num(c, y0 - start.y());
+        PdfNum(c, y0 - start.y());
         c += " Tm\n";
         if (piece.positions.empty()) {
             c += '<';
             for (quint32 g : piece.glyphs)
-                Hex4(c, g);
+                PdfHex4(c, g);
             c += "> Tj\n";
             continue;
         }
@@ -716,11 +455,11 @@ void Writer::Text(QByteArray& c, const PageItem& it, double height)
             const double adjust = -gap * 1000.0 / piece.size;
             if (std::abs(adjust) >= 0.5) {
                 c += '>';
-                Num(c, adjust, 0);
+                PdfNum(c, adjust, 0);
                 c += '<';
                 pen += std::llround(adjust) * -piece.size / 1000.0;
             }
-            Hex4(c, piece.glyphs[i]);
+            PdfHex4(c, piece.glyphs[i]);
             pen += face.Advance(piece.glyphs[i]) * perUnit;
         }
         c += ">] TJ\n";
@@ -734,13 +473,13 @@ void Writer::Text(QByteArray& c, const PageItem& it, double height)
     const double perUnit = size / face.UnitsPerEm();
     const double thickness = face.LineThickness() * perUnit;
     auto rule = [&](double centre) {
-        Num(c, x0);
+        PdfNum(c, x0);
         c += ' ';
-        Num(c, centre - thickness / 2, 3);
+        PdfNum(c, centre - thickness / 2, 3);
         c += ' ';
-        Num(c, width);
+        PdfNum(c, width);
         c += ' ';
-        Num(c, thickness, 3);
+        PdfNum(c, thickness, 3);
         c += " re f\n";
     };
     if (it.style.underline)
@@ -825,7 +564,7 @@ int Writer::PictureOf(const PageItem& it)
             const int maskNumber = m_file.Reserve();
             m_file.Stream(maskNumber, size(w, h) + "/ColorSpace/DeviceGray/BitsPerComponent 8/Filter/FlateDecode",
                           d.Finish());
-            mask = "/SMask " + Ref(maskNumber);
+            mask = "/SMask " + PdfRef(maskNumber);
         }
     }
     Deflater d(kPictureLevel);
@@ -844,9 +583,9 @@ QByteArray Writer::Page(const PreparedPage& page)
     m_state = State();
     const double height = page.size.height() * kPtPerMm;
     auto pt = [&](QByteArray& c, double x, double y) {
-        Num(c, x * kPtPerMm);
+        PdfNum(c, x * kPtPerMm);
         c += ' ';
-        Num(c, height - y * kPtPerMm);
+        PdfNum(c, height - y * kPtPerMm);
     };
     auto line = [&](QByteArray& c, QPointF a, QPointF b) {
         pt(c, a.x(), a.y());
@@ -866,9 +605,9 @@ QByteArray Writer::Page(const PreparedPage& page)
                 Fill(c, it.fill);
                 pt(c, r.left(), r.bottom());
                 c += ' ';
-                Num(c, r.width() * kPtPerMm);
+                PdfNum(c, r.width() * kPtPerMm);
                 c += ' ';
-                Num(c, r.height() * kPtPerMm);
+                PdfNum(c, r.height() * kPtPerMm);
                 c += " re f\n";
             }
             if (!it.sides || it.penStyle == Qt::NoPen)
@@ -891,13 +630,13 @@ QByteArray Writer::Page(const PreparedPage& page)
                 break;
             const int index = PictureOf(it);
             c += "q ";
-            Num(c, it.rect.width() * kPtPerMm, 3);
+            PdfNum(c, it.rect.width() * kPtPerMm, 3);
             c += " 0 0 ";
-            Num(c, it.rect.height() * kPtPerMm, 3);
+            PdfNum(c, it.rect.height() * kPtPerMm, 3);
             c += ' ';
             pt(c, it.rect.left(), it.rect.bottom());
             c += " cm /Im";
-            Int(c, index + 1);
+            PdfInt(c, index + 1);
             c += " Do Q\n";
             break;
         }
@@ -918,7 +657,7 @@ void Writer::WriteFonts()
         QByteArray glyphs;
         for (size_t g = 0; g < use->used.size(); ++g)
             if (use->used[g])
-                Int(glyphs, qsizetype(g)), glyphs += ',';
+                PdfInt(glyphs, qsizetype(g)), glyphs += ',';
         quint32 hash = qHash(glyphs + face.PostScriptName());
         QByteArray tag;
         for (int i = 0; i < 6; ++i) {
@@ -937,13 +676,13 @@ void Writer::WriteFonts()
             if (g != last + 1) {
                 if (runStart >= 0)
                     widths += "]";
-                Int(widths, g);
+                PdfInt(widths, g);
                 widths += '[';
                 runStart = g;
             } else {
                 widths += ' ';
             }
-            Num(widths, face.Advance(quint32(g)) * scale);
+            PdfNum(widths, face.Advance(quint32(g)) * scale);
             last = g;
         }
         if (runStart >= 0)
@@ -961,14 +700,14 @@ void Writer::WriteFonts()
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < entries.size(); i += 100) {
             const size_t n = std::min<size_t>(100, entries.size() - i);
-            Int(cmap, qsizetype(n));
+            PdfInt(cmap, qsizetype(n));
             cmap += " beginbfchar\n";
             for (size_t k = i; k < i + n; ++k) {
                 cmap += '<';
-                Hex4(cmap, entries[k].first);
+                PdfHex4(cmap, entries[k].first);
                 cmap += "><";
                 for (QChar ch : entries[k].second)
-                    Hex4(cmap, ch.unicode());
+                    PdfHex4(cmap, ch.unicode());
                 cmap += ">\n";
             }
             cmap += "endbfchar\n";
@@ -978,31 +717,31 @@ void Writer::WriteFonts()
         const int descendant = m_file.Reserve(), descriptor = m_file.Reserve(), program = m_file.Reserve(),
                   toUnicode = m_file.Reserve();
         m_file.Object(use->number, "<</Type/Font/Subtype/Type0/BaseFont/" + name
-                                       + "/Encoding/Identity-H/DescendantFonts[" + Ref(descendant) + "]/ToUnicode "
-                                       + Ref(toUnicode) + ">>");
+                                       + "/Encoding/Identity-H/DescendantFonts[" + PdfRef(descendant) + "]/ToUnicode "
+                                       + PdfRef(toUnicode) + ">>");
         m_file.Object(descendant, "<</Type/Font/Subtype/" + QByteArray(face.TrueType() ? "CIDFontType2" : "CIDFontType0")
                                       + "/BaseFont/" + name
                                       + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"
                                         "/FontDescriptor "
-                                      + Ref(descriptor) + "/DW 0/W " + widths
+                                      + PdfRef(descriptor) + "/DW 0/W " + widths
                                       + (face.TrueType() ? "/CIDToGIDMap/Identity" : "") + ">>");
         QByteArray d = "<</Type/FontDescriptor/FontName/" + name + "/Flags " + QByteArray::number(face.Flags())
                        + "/FontBBox[";
         for (int i = 0; i < 4; ++i) {
             if (i)
                 d += ' ';
-            Num(d, face.BBox()[i] * scale, 0);
+            PdfNum(d, face.BBox()[i] * scale, 0);
         }
         d += "]/ItalicAngle ";
-        Num(d, face.ItalicAngle());
+        PdfNum(d, face.ItalicAngle());
         d += "/Ascent ";
-        Num(d, face.Ascent() * scale, 0);
+        PdfNum(d, face.Ascent() * scale, 0);
         d += "/Descent ";
-        Num(d, face.Descent() * scale, 0);
+        PdfNum(d, face.Descent() * scale, 0);
         d += "/CapHeight ";
-        Num(d, face.CapHeight() * scale, 0);
+        PdfNum(d, face.CapHeight() * scale, 0);
         d += "/StemV " + QByteArray::number(face.StemV());
-        d += (face.TrueType() ? "/FontFile2 " : "/FontFile3 ") + Ref(program) + ">>";
+        d += (face.TrueType() ? "/FontFile2 " : "/FontFile3 ") + PdfRef(program) + ">>";
         m_file.Object(descriptor, d);
         const QByteArray bytes = face.Program(use->used);
         m_file.Stream(program,
@@ -1048,21 +787,21 @@ int Writer::WriteOutline(const std::vector<int>& pageObjects)
         const int page = std::clamp(e.page, 0, int(pageObjects.size()) - 1);
         const double height = m_pages.pages[size_t(page)].size.height();
         QByteArray body = "<</Title " + PdfString(e.text) + "/Parent "
-                          + Ref(parent[i] < 0 ? outlines : numbers[size_t(parent[i])]);
+                          + PdfRef(parent[i] < 0 ? outlines : numbers[size_t(parent[i])]);
         if (prev[i] >= 0)
-            body += "/Prev " + Ref(numbers[size_t(prev[i])]);
+            body += "/Prev " + PdfRef(numbers[size_t(prev[i])]);
         if (next[i] >= 0)
-            body += "/Next " + Ref(numbers[size_t(next[i])]);
+            body += "/Next " + PdfRef(numbers[size_t(next[i])]);
         if (first[i] >= 0)
-            body += "/First " + Ref(numbers[size_t(first[i])]) + "/Last " + Ref(numbers[size_t(last[i])]) + "/Count "
+            body += "/First " + PdfRef(numbers[size_t(first[i])]) + "/Last " + PdfRef(numbers[size_t(last[i])]) + "/Count "
                     + QByteArray::number(count[i]);
-        body += "/Dest[" + Ref(pageObjects[size_t(page)]) + "/XYZ 0 ";
-        Num(body, std::max(0.0, height - e.top) * kPtPerMm);
+        body += "/Dest[" + PdfRef(pageObjects[size_t(page)]) + "/XYZ 0 ";
+        PdfNum(body, std::max(0.0, height - e.top) * kPtPerMm);
         body += " null]>>";
         m_file.Object(numbers[i], body);
     }
-    m_file.Object(outlines, "<</Type/Outlines/First " + Ref(numbers[size_t(rootFirst)]) + "/Last "
-                                + Ref(numbers[size_t(rootLast)]) + "/Count " + QByteArray::number(qsizetype(n)) + ">>");
+    m_file.Object(outlines, "<</Type/Outlines/First " + PdfRef(numbers[size_t(rootFirst)]) + "/Last "
+                                + PdfRef(numbers[size_t(rootLast)]) + "/Count " + QByteArray::number(qsizetype(n)) + ">>");
     return outlines;
 }
 
@@ -1101,11 +840,11 @@ QByteArray Writer::Write()
         const int pageObject = m_file.Reserve(), content = m_file.Reserve();
         pageObjects.push_back(pageObject);
         m_file.Stream(content, "/Filter/FlateDecode", Deflate(Page(page), kContentLevel));
-        QByteArray dict = "<</Type/Page/Parent " + Ref(tree) + "/MediaBox[0 0 ";
-        Num(dict, page.size.width() * kPtPerMm);
+        QByteArray dict = "<</Type/Page/Parent " + PdfRef(tree) + "/MediaBox[0 0 ";
+        PdfNum(dict, page.size.width() * kPtPerMm);
         dict += ' ';
-        Num(dict, page.size.height() * kPtPerMm);
-        dict += "]/Resources " + Ref(resources) + "/Contents " + Ref(content) + ">>";
+        PdfNum(dict, page.size.height() * kPtPerMm);
+        dict += "]/Resources " + PdfRef(resources) + "/Contents " + PdfRef(content) + ">>";
         m_file.Object(pageObject, dict);
     }
     WriteFonts();
@@ -1114,13 +853,13 @@ QByteArray Writer::Write()
     if (!m_fonts.empty()) {
         res += "/Font<<";
         for (const auto& use : m_fonts)
-            res += "/" + use->resource + " " + Ref(use->number);
+            res += "/" + use->resource + " " + PdfRef(use->number);
         res += ">>";
     }
     if (!m_pictures.empty()) {
         res += "/XObject<<";
         for (size_t i = 0; i < m_pictures.size(); ++i)
-            res += "/Im" + QByteArray::number(qsizetype(i) + 1) + " " + Ref(m_pictures[i]);
+            res += "/Im" + QByteArray::number(qsizetype(i) + 1) + " " + PdfRef(m_pictures[i]);
         res += ">>";
     }
     if (!m_alphas.isEmpty()) {
@@ -1129,7 +868,7 @@ QByteArray Writer::Write()
         res += "/ExtGState<<";
         for (int key : keys) {
             res += "/A" + QByteArray::number(key) + (key >= 256 ? "<</CA " : "<</ca ");
-            Num(res, (key % 256) / 255.0, 3);
+            PdfNum(res, (key % 256) / 255.0, 3);
             res += ">>";
         }
         res += ">>";
@@ -1140,13 +879,13 @@ QByteArray Writer::Write()
     for (size_t i = 0; i < pageObjects.size(); ++i) {
         if (i)
             kids += ' ';
-        kids += Ref(pageObjects[i]);
+        kids += PdfRef(pageObjects[i]);
     }
     m_file.Object(tree, kids + "]/Count " + QByteArray::number(qsizetype(pageObjects.size())) + ">>");
 
-    QByteArray root = "<</Type/Catalog/Pages " + Ref(tree);
+    QByteArray root = "<</Type/Catalog/Pages " + PdfRef(tree);
     if (!m_pages.outline.empty() && !m_pages.pages.empty())
-        root += "/Outlines " + Ref(WriteOutline(pageObjects)) + "/PageMode/UseOutlines";
+        root += "/Outlines " + PdfRef(WriteOutline(pageObjects)) + "/PageMode/UseOutlines";
     m_file.Object(catalog, root + ">>");
     m_file.Object(info, Info());
     return m_file.Finish(catalog, info);
