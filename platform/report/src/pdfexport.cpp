@@ -425,10 +425,20 @@ void Writer::Text(QByteArray& c, const PageItem& it, double height)
             c += " Tf\n";
             m_state.font = piece.font;
             m_state.size = piece.size;
-            if (style.fakeBold) {
-                PdfNum(c, piece.size / 30.0, 3);
+        }
+        if (style.fakeBold) {
+            // A face without its bold drawn bolder by an outline in the text's colour.
+            const double outline = piece.size / 30.0;
+            if (std::abs(m_state.lineWidth - outline) > 1e-6) {
+                PdfNum(c, outline, 3);
                 c += " w\n";
-                m_state.lineWidth = -1;
+                m_state.lineWidth = outline;
+            }
+            const QRgb rgb = (it.style.color.isValid() ? it.style.color : QColor(Qt::black)).rgb();
+            if (!m_state.strokeSet || m_state.stroke != rgb) {
+                ColorOps(c, rgb, " RG\n");
+                m_state.stroke = rgb;
+                m_state.strokeSet = true;
             }
         }
         const PdfFace& face = *piece.font->face;
@@ -899,14 +909,14 @@ void ExportPdf(const PreparedPages& pages, const QString& path, const PdfOptions
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw rtl::EInOutError(QString::fromUtf8(kMsgWrite).arg(path));
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.close();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
         // Half a file is no PDF: nothing is left under the name.
         if (QFileInfo(path).isFile())
-            file.remove();
+            QFile::remove(path);
         throw rtl::EInOutError(QString::fromUtf8(kMsgWrite).arg(path));
     }
-    file.close();
 }
 
 } // namespace report
