@@ -449,3 +449,34 @@ TEST_F(PdfFile, AFaceOfCffOutlinesIsEmbeddedWhole)
             dark += qGray(shown.pixel(x, y)) < 100;
     EXPECT_GT(dark, 200);
 }
+
+TEST_F(PdfFile, AFaceWithoutItsBoldIsDrawnBolder)
+{
+    const QString family = QStringLiteral("DejaVu Math TeX Gyre");
+    if (QFontInfo(QFont(family)).family() != family || Tool("pdftoppm").isEmpty())
+        GTEST_SKIP() << "no face with a regular style alone, or no pdftoppm";
+    PreparedPages pages;
+    PreparedPage page = LetterPage();
+    for (const bool bold : {false, true}) {
+        PageItem it = TextItem(QStringLiteral("Resolucion numero doce"), bold ? 40 : 20, family);
+        it.style.pointSize = 20;
+        it.style.bold = bold;
+        it.rect.setHeight(12);
+        it.baseline = 9;
+        page.items.push_back(it);
+    }
+    pages.pages.push_back(page);
+    const QString path = Export(pages);
+    EXPECT_TRUE(RunTool("pdftotext", {path, "-"}).contains(QStringLiteral("Resolucion numero doce")));
+    RunTool("pdftoppm", {"-r", "72", "-gray", "-png", "-singlefile", path, tmp.filePath("negrita")});
+    const QImage shown(tmp.filePath("negrita.png"));
+    ASSERT_FALSE(shown.isNull());
+    auto ink = [&](double topMm) {
+        int dark = 0;
+        for (int y = int(topMm * 72 / 25.4); y < int((topMm + 12) * 72 / 25.4); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                dark += 255 - qGray(shown.pixel(x, y));
+        return dark;
+    };
+    EXPECT_GT(ink(40), ink(20) * 1.15);
+}
