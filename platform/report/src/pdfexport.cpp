@@ -62,6 +62,19 @@ struct Piece {
     std::vector<QPointF> positions;
 };
 
+// A word as the shaper lays it out: its glyphs with their font and place, in
+// pixels of a layout at kLayoutPixels to the em.
+struct ShapedGlyph {
+    FontUse* font;
+    quint32 glyph;
+    double x, y, scale; // scale: the glyph's font size over the layout's
+};
+
+struct ShapedWord {
+    std::vector<ShapedGlyph> glyphs;
+    double advance = 0;
+};
+
 class Writer {
 public:
     Writer(const PreparedPages& pages, const PdfOptions& options)
@@ -76,6 +89,7 @@ private:
         QFont font;
         FontUse* use = nullptr;
         bool fakeBold = false, fakeItalic = false;
+        QHash<QString, ShapedWord> words;
     };
     struct State {
         bool inText = false;
@@ -92,7 +106,11 @@ private:
     QByteArray Page(const PreparedPage& page);
     void Text(QByteArray& c, const PageItem& it, double height);
     void Shape(const PageItem& it, Style& style, std::vector<Piece>& pieces, double* width);
-    void ShapeByLayout(const QString& text, QFont font, double size, std::vector<Piece>& pieces, double* width);
+    void ShapeByLayout(const QString& text, Style& style, double size, std::vector<Piece>& pieces, double* width);
+    ShapedWord ShapeWord(const QString& text, QFont font);
+    void MapGlyphs(const QString& text, const QTextLayout& layout, const QList<QGlyphRun>& runs);
+    void AddGlyphs(const std::vector<ShapedGlyph>& glyphs, double pen, double toPt, double size,
+                   std::vector<Piece>& pieces);
     Style& StyleOf(const TextStyle& s);
     FontUse* FontOf(const QRawFont& raw);
     FontUse* NewFontOf(const QRawFont& raw);
@@ -213,16 +231,82 @@ void Writer::Shape(const PageItem& it, Style& style, std::vector<Piece>& pieces,
             return;
         }
     }
-    ShapeByLayout(it.text, style.font, size, pieces, width);
+    ShapeByLayout(it.text, style, size, pieces, width);
 }
 
+// Whole pixels to the em, and many of them: the layout's positions are then
+// the faces' own design metrics.
+constexpr int kLayoutPixels = 2048;
+
 // Text the shaper lays out: ligatures, marks, characters the face lacks (taken
-// from the face Qt falls back on), each glyph where Qt puts it. Laid out at a
-// whole number of pixels to the em large enough that Qt's positions are the
-// faces' own design metrics, and scaled to the size.
-void Writer::ShapeByLayout(const QString& text, QFont font, double size, std::vector<Piece>& pieces, double* width)
+// from the face Qt falls back on), each glyph where Qt puts it, scaled to the
+// size. Ligatures and alternates never reach across a blank, so the run is
+// laid out word by word and each word once.
+void Writer::ShapeByLayout(const QString& text, Style& style, double size, std::vector<Piece>& pieces, double* width)
 {
-    constexpr int kLayoutPixels = 2048;
+    const double toPt = size / kLayoutPixels;
+    quint32 space = 0;
+    double spaceAdvance = 0;
+    if (style.use) {
+        const QList<quint32> g = style.use->face->Raw().glyphIndexesForString(QStringLiteral(" "));
+        space = g.value(0);
+        spaceAdvance = double(style.use->face->Advance(space)) * kLayoutPixels / style.use->face->UnitsPerEm();
+    }
+    if (!space) {
+        // Without a blank of its own the face's words cannot be set apart.
+        const ShapedWord whole = ShapeWord(text, style.font);
+        *width = whole.advance * toPt;
+        AddGlyphs(whole.glyphs, 0, toPt, size, pieces);
+        return;
+    }
+    double pen = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        if (text[at] == QLatin1Char(' ')) {
+            if (!style.use->used[space]) {
+                style.use->used[space] = true;
+                style.use->text.insert(space, QStringLiteral(" "));
+            }
+            const ShapedGlyph blank{style.use, space, 0, 0, 1};
+            AddGlyphs({blank}, pen, toPt, size, pieces);
+            pen += spaceAdvance;
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && text[end] != QLatin1Char(' '))
+            ++end;
+        const QString word = text.mid(at, end - at);
+        auto found = style.words.constFind(word);
+        if (found == style.words.constEnd())
+            found = style.words.insert(word, ShapeWord(word, style.font));
+        AddGlyphs(found->glyphs, pen, toPt, size, pieces);
+        pen += found->advance;
+        at = end;
+    }
+    *width = pen * toPt;
+}
+
+// Glyphs placed from pen (layout pixels) on, joined to the last piece when it
+// is in the same font.
+void Writer::AddGlyphs(const std::vector<ShapedGlyph>& glyphs, double pen, double toPt, double size,
+                       std::vector<Piece>& pieces)
+{
+    for (const ShapedGlyph& g : glyphs) {
+        const double glyphSize = size * g.scale;
+        if (pieces.empty() || pieces.back().font != g.font || std::abs(pieces.back().size - glyphSize) > 1e-6) {
+            Piece piece;
+            piece.font = g.font;
+            piece.size = glyphSize;
+            pieces.push_back(std::move(piece));
+        }
+        pieces.back().glyphs.push_back(g.glyph);
+        pieces.back().positions.emplace_back((pen + g.x) * toPt, g.y * toPt);
+    }
+}
+
+ShapedWord Writer::ShapeWord(const QString& text, QFont font)
+{
+    ShapedWord out;
     font.setPixelSize(kLayoutPixels);
     QTextLayout layout(text, font);
     QTextOption option;
@@ -232,48 +316,72 @@ void Writer::ShapeByLayout(const QString& text, QFont font, double size, std::ve
     QTextLine line = layout.createLine();
     if (!line.isValid()) {
         layout.endLayout();
-        return;
+        return out;
     }
     line.setLineWidth(1e7);
     layout.endLayout();
-    const double toPt = size / kLayoutPixels;
-    *width = line.naturalTextWidth() * toPt;
+    out.advance = line.naturalTextWidth();
     const double baseline = line.ascent();
     const QList<QGlyphRun> runs = layout.glyphRuns();
-
-    // The text of each glyph: the characters the glyph was shaped from.
-    QHash<QPair<const FontUse*, quint32>, QString> glyphText;
-    bool oneToOne = false;
-    if (runs.size() == 1) {
-        const QList<quint32> own = runs[0].rawFont().glyphIndexesForString(text);
-        oneToOne = own == runs[0].glyphIndexes() && own.size() == text.size();
-    }
     for (const QGlyphRun& run : runs) {
         FontUse* use = FontOf(run.rawFont());
         if (!use)
             continue;
-        Piece piece;
-        piece.font = use;
-        piece.size = run.rawFont().pixelSize() * toPt;
+        const double scale = run.rawFont().pixelSize() / kLayoutPixels;
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-            const quint32 g = glyphs[i];
-            if (g >= use->used.size())
+            if (glyphs[i] >= use->used.size())
                 continue;
-            piece.glyphs.push_back(g);
-            piece.positions.emplace_back(positions[i].x() * toPt, (positions[i].y() - baseline) * toPt);
-            use->used[g] = true;
-            if (oneToOne && !use->text.contains(g))
-                use->text.insert(g, QString(text[i]));
+            out.glyphs.push_back({use, glyphs[i], positions[i].x(), positions[i].y() - baseline, scale});
+            use->used[glyphs[i]] = true;
         }
-        if (!piece.glyphs.empty())
-            pieces.push_back(std::move(piece));
     }
-    if (oneToOne)
-        return;
-    // A glyph stands for the characters of the one cluster it first shows up
-    // in: those in a row whose glyphs hold it.
+    MapGlyphs(text, layout, runs);
+    return out;
+}
+
+// The text of each glyph: the characters it was shaped from.
+void Writer::MapGlyphs(const QString& text, const QTextLayout& layout, const QList<QGlyphRun>& runs)
+{
+    if (runs.size() == 1) {
+        // One face: walk glyphs and characters together. A glyph that is its
+        // character's own stands for it; another (a ligature, an alternate)
+        // for the characters up to the next one that is its own again.
+        FontUse* use = FontOf(runs[0].rawFont());
+        if (!use)
+            return;
+        const QList<quint32> glyphs = runs[0].glyphIndexes();
+        const QList<uint> chars = text.toUcs4();
+        const QList<quint32> own = runs[0].rawFont().glyphIndexesForString(text);
+        if (own.size() == chars.size()) {
+            qsizetype c = 0;
+            for (qsizetype g = 0; g < glyphs.size() && c < chars.size(); ++g) {
+                qsizetype cover = 1;
+                if (glyphs[g] != own[c]) {
+                    const qsizetype left = glyphs.size() - g - 1;
+                    cover = chars.size() - c - left;
+                    if (g + 1 < glyphs.size())
+                        for (qsizetype k = c + 1; k < chars.size() - left + 1; ++k)
+                            if (own[k] == glyphs[g + 1]) {
+                                cover = k - c;
+                                break;
+                            }
+                    cover = std::max<qsizetype>(1, cover);
+                }
+                if (!use->text.contains(glyphs[g])) {
+                    QString s;
+                    for (qsizetype k = c; k < c + cover && k < chars.size(); ++k)
+                        s += QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[k]), 1);
+                    use->text.insert(glyphs[g], s);
+                }
+                c += cover;
+            }
+            return;
+        }
+    }
+    // Several faces: each character's glyphs asked of the layout. A glyph
+    // stands for the characters of the one cluster it first shows up in.
     struct Cluster {
         QString text;
         qsizetype end = 0;
