@@ -10,6 +10,6 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   postgresql postgresql-client \
   xvfb xauth fontconfig fonts-liberation2 fonts-crosextra-carlito \
-  libzip-dev libcurl4-openssl-dev python3 libsqlite3-dev libpq-dev libsqliteodbc \
+  libzip-dev zlib1g-dev libcurl4-openssl-dev python3 libsqlite3-dev libpq-dev libsqliteodbc \
   poppler-utils qpdf python3-aiosmtpd openssl libreoffice-writer-nogui \
   clang clang-14 libclang-rt-14-dev

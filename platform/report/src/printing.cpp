@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include "painting.h"
 #include "report/PreparedPages.h"
 
 namespace report {
@@ -32,13 +31,6 @@ QPageLayout PageLayoutOf(const QSizeF& sizeMm)
 }
 
 void PaintPage(QPainter& painter, const PreparedPage& page, double k, QPointF origin)
-{
-    detail::PaintPage(painter, page, k, origin, {});
-}
-
-namespace detail {
-
-void PaintPage(QPainter& painter, const PreparedPage& page, double k, QPointF origin, const PictureOf& pictureOf)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -74,7 +66,7 @@ void PaintPage(QPainter& painter, const PreparedPage& page, double k, QPointF or
             break;
         case ItemKind::Picture:
             if (!it.image.isNull())
-                painter.drawImage(rect(it.rect), pictureOf ? pictureOf(it) : it.image);
+                painter.drawImage(rect(it.rect), it.image);
             break;
         case ItemKind::Text: {
             // Runs in a row mostly share their font and colour: set only when they change.
@@ -106,8 +98,6 @@ void PaintPage(QPainter& painter, const PreparedPage& page, double k, QPointF or
     }
     painter.restore();
 }
-
-} // namespace detail
 
 void PrintPages(const PreparedPages& pages, QPrinter& printer)
 {

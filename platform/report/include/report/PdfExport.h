@@ -1,6 +1,7 @@
 #pragma once
 // Prepared pages to a PDF file: fonts embedded as subsets, text extractable,
-// document information (title, subject, author, creator) as set here.
+// JPEG and plain PNG pictures as they were encoded, an outline entry per
+// document row, document information (title, subject, author, creator) as set here.
 #include <QString>
 
 namespace report {
@@ -12,7 +13,7 @@ struct PdfOptions {
     QString subject;
     QString author;
     QString creator;
-    int resolution = 1200;
+    int resolution = 1200; // dots per inch of the device the pages were made for: no line is thinner than half a dot
 };
 
 // rtl::EInOutError when the file cannot be written.
