@@ -80,6 +80,12 @@ public:
         return m_inner.EjecutarSQL(statement, extra, error);
     }
     std::unique_ptr<appsrv::ReadPass> BeginReadPass() override { return m_inner.BeginReadPass(); }
+    bool SendsAhead() const override { return m_inner.SendsAhead(); }
+    bool Announce(const QString& providerName, const QString& commandText,
+                  const QVector<PParamValue>& params) override {
+        return m_inner.Announce(providerName, commandText, params);
+    }
+    int Announced() const override { return m_inner.Announced(); }
     rtl::Variant BuscarFechaServidor() override { return m_inner.BuscarFechaServidor(); }
     int Generic(rtl::VariantArray& request, rtl::Variant& reply) override {
         if (rtl::VarToStr(request.value(0)) != QLatin1String("GetFile"))
