@@ -159,7 +159,18 @@ bool PgSucceeded(const pg_result* r)
 
 PgStatements::~PgStatements() = default; // the server frees them with the session
 
-bool PgStatements::Lost() const { return PQstatus(m_conn) == CONNECTION_BAD; }
+bool PgStatements::Lost() const { return m_ended || PQstatus(m_conn) == CONNECTION_BAD; }
+
+bool PgStatements::Ended(const pg_result* result)
+{
+    // The server's word that it ends the session (shutdown, a terminated
+    // backend, a broken link), which may come before the client library has
+    // seen the socket close.
+    const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (code && (qstrncmp(code, "57P0", 4) == 0 || qstrncmp(code, "08", 2) == 0))
+        m_ended = true;
+    return Lost();
+}
 
 void PgStatements::ReleasePending()
 {
@@ -170,6 +181,7 @@ void PgStatements::ReleasePending()
 
 EDbError PgStatements::Failure(const QString& text, const pg_result* result)
 {
+    Ended(result);
     const EDbError error = PgFailure(m_conn, result);
     auto it = m_byText.find(text);
     if (it != m_byText.end()) {
@@ -276,18 +288,22 @@ std::optional<PgResult> PgStatements::TakeAhead(const QString& text, const QVect
 
 bool PgStatements::Drain()
 {
-    if (m_ahead.empty() && PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF)
-        return false;
-    for (Sent& a : m_ahead)
-        if (!a.read)
-            ReadResult(a);
-    auto failed = m_ahead.begin();
-    while (failed != m_ahead.end() && Succeeded(failed->result.get()))
-        ++failed;
-    m_ahead.erase(failed, m_ahead.end());
-    m_unread = 0;
+    const bool owed = m_unread > 0 || !m_ahead.empty();
+    if (m_unread > 0) {
+        for (Sent& a : m_ahead)
+            if (!a.read)
+                ReadResult(a);
+        auto failed = m_ahead.begin();
+        while (failed != m_ahead.end() && Succeeded(failed->result.get()))
+            ++failed;
+        if (failed != m_ahead.end() && Ended(failed->result.get()) && !m_loss)
+            m_loss = PgFailure(m_conn, failed->result.get());
+        m_ahead.erase(failed, m_ahead.end());
+        m_unread = 0;
+    }
     if (Lost()) {
-        if (!m_loss)
+        // Nothing waiting is answered from a session that is gone.
+        if (owed && !m_loss)
             m_loss = PgFailure(m_conn, nullptr);
         m_ahead.clear();
         return false;

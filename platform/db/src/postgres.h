@@ -88,6 +88,8 @@ private:
     PgResult Execute(const QString& text, const QVector<QVariant>& values, bool keep);
     void ReleasePending();
     void ReadResult(Sent& a);
+    // Whether the session is gone, after the failure `result`.
+    bool Ended(const pg_result* result);
     void LeavePipeline();
 
     static constexpr int kMax = 64;
@@ -98,6 +100,7 @@ private:
     std::deque<Sent> m_ahead;
     int m_unread = 0; // of m_ahead, those whose results the server still owes
     std::optional<EDbError> m_loss;
+    bool m_ended = false;
 };
 
 // Whether a command's result is a success.
