@@ -144,6 +144,31 @@ protected:
             GTEST_SKIP() << "PostgreSQL only";
     }
     QString One(const QString& sql) { return conn->Fetch({}, sql, {}).rows.at(0).at(0).toString(); }
+
+    // The server ends the session from another one; answers its process id.
+    QString endSession()
+    {
+        if (!m_killer)
+            m_killer = std::make_unique<db::Connection>(
+                db::ConnectionProfile::FromKeywords(QStringLiteral("postgres"), qEnvironmentVariable("ZN_TEST_PG")));
+        const QString pid = One(QStringLiteral("SELECT pg_backend_pid() AS P"));
+        m_killer->Fetch({}, QStringLiteral("SELECT pg_terminate_backend(:P) AS K"), {P("P", pid.toInt())});
+        return pid;
+    }
+    template <class Run>
+    static void expectLost(const Run& run)
+    {
+        try {
+            run();
+            ADD_FAILURE() << "ran on a session that is gone";
+        } catch (const db::EDbError& e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::Connection) << e.what();
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+
+private:
+    std::unique_ptr<db::Connection> m_killer;
 };
 
 TEST_P(PostgresSession, TheServerKeepsOneStatementPerTextAndTheReadPassIsReadOnly)
@@ -186,21 +211,6 @@ TEST_P(PostgresSession, TheServerKeepsOneStatementPerTextAndTheReadPassIsReadOnl
 TEST_P(PostgresSession, ASessionTheServerEndedIsSaidAndTheNextStatementRunsOnAFreshOne)
 {
     const QString table = zntest::FixtureSchemaOf(*conn) + QStringLiteral(".ZT_T");
-    db::Connection killer(db::ConnectionProfile::FromKeywords(QStringLiteral("postgres"), qEnvironmentVariable("ZN_TEST_PG")));
-    auto endSession = [&] {
-        const QString pid = One(QStringLiteral("SELECT pg_backend_pid() AS P"));
-        killer.Fetch({}, QStringLiteral("SELECT pg_terminate_backend(:P) AS K"), {P("P", pid.toInt())});
-        return pid;
-    };
-    auto expectLost = [](const auto& run) {
-        try {
-            run();
-            ADD_FAILURE() << "ran on a session that is gone";
-        } catch (const db::EDbError& e) {
-            EXPECT_EQ(e.kind(), DbErrorKind::Connection) << e.what();
-            EXPECT_FALSE(e.message().isEmpty());
-        }
-    };
 
     // In the middle of a read pass.
     QString pid;
@@ -330,20 +340,6 @@ TEST_P(PostgresSession, ASessionEndedUnderStatementsSentAheadIsSaidByTheNextAndN
     const QString table = zntest::FixtureSchemaOf(*conn) + QStringLiteral(".ZT_T");
     const QString read = QStringLiteral("SELECT B FROM ") + table + QStringLiteral(" WHERE A = :A");
     auto readB = [&](int a) { return conn->Fetch({}, read, {P("A", a)}).rows.value(0).value(0).toString(); };
-    db::Connection killer(db::ConnectionProfile::FromKeywords(QStringLiteral("postgres"), qEnvironmentVariable("ZN_TEST_PG")));
-    auto endSession = [&] {
-        const QString pid = One(QStringLiteral("SELECT pg_backend_pid() AS P"));
-        killer.Fetch({}, QStringLiteral("SELECT pg_terminate_backend(:P) AS K"), {P("P", pid.toInt())});
-    };
-    auto expectLost = [](const auto& run) {
-        try {
-            run();
-            ADD_FAILURE() << "ran on a session that is gone";
-        } catch (const db::EDbError& e) {
-            EXPECT_EQ(e.kind(), DbErrorKind::Connection) << e.what();
-            EXPECT_FALSE(e.message().isEmpty());
-        }
-    };
     {
         db::ReadPass pass(*conn);
         readB(1);
