@@ -185,9 +185,9 @@ void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato, co
     // Told ahead: the contracts after the current one up to kContratosAdelantados,
     // once the current one has asked what it asks (the server knows its
     // statements by then). The server answers from what it was told only the
-    // very same requests in the same order; when it dropped what it was told
-    // (a write, an error) the telling starts again from the next contract, and
-    // a walk that makes it drop them again and again stops telling.
+    // very same requests, and drops what was told and not asked for; when it
+    // dropped everything (a write, an error) the telling starts again from the
+    // next contract, and a walk that makes it do so again and again stops telling.
     PDCOMConnection* const adelante = m_servidor && m_servidor->SendsAhead() ? m_servidor : nullptr;
     int siguiente = 0; // the next contract to tell (RecNo)
     int descartes = 0;
