@@ -89,8 +89,11 @@ bool SameValues(const QVector<QVariant>& a, const QVector<QVariant>& b)
     return true;
 }
 
-// Values longer than this are not sent ahead: what waits in the socket stays small.
-constexpr qsizetype kAheadBytes = 8192;
+// Values longer than this are not sent ahead: with at most kAheadMax such
+// statements, what waits unread in the sockets stays well below what they
+// hold, so that sending never waits on a server that waits for its results to
+// be read.
+constexpr qsizetype kAheadBytes = 512;
 
 // PostgreSQL's type identifiers (pg_type oids) of the columns.
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
