@@ -58,6 +58,12 @@ QString Latin(const char* text) { return QString::fromLatin1(text); }
 // The session company as the look-ups take it.
 int Empresa() { return ApplicationTag(); }
 
+// The employee look-up of a contract.
+void LigarEmpleado(PParams& p, int empresa, const PField& codEmpl) {
+    p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
+    p.ParamByName(QStringLiteral("P_COD_EMPL")).SetAsFloat(codEmpl.AsFloat());
+}
+
 void Copiar(PField& destino, const PDataSet& origen, const QString& columna) {
     destino.SetAsString(origen.FieldByName(columna).AsString());
 }
@@ -282,10 +288,7 @@ void TDtmNmVexla::QryNmVexlaCalcFields(PDataSet& ds) {
         m_camposContrato = std::make_unique<CamposDeContratos>(ds);
     const CamposDeContratos& c = *m_camposContrato;
 
-    if (!c.codEmpl.IsNull() && Reabrir(*QryBiEmple, [&](PParams& p) {
-            p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
-            p.ParamByName(QStringLiteral("P_COD_EMPL")).SetAsFloat(c.codEmpl.AsFloat());
-        })) {
+    if (!c.codEmpl.IsNull() && Reabrir(*QryBiEmple, [&](PParams& p) { LigarEmpleado(p, empresa, c.codEmpl); })) {
         Copiar(c.nmbEmpl, *QryBiEmple, QStringLiteral("NOM_EMPL"));
         Copiar(c.apeEmpl, *QryBiEmple, QStringLiteral("APE_EMPL"));
         Copiar(c.dirResi, *QryBiEmple, QStringLiteral("DIR_RESI"));
@@ -331,6 +334,17 @@ void TDtmNmVexla::QryNmVexlaCalcFields(PDataSet& ds) {
             p.ParamByName(QStringLiteral("P_COD_CARE")).SetAsString(c.codCare.AsString());
         }, Catalogo(*QryNmCarel)))
         Copiar(c.nmbCare, *QryNmCarel, QStringLiteral("NOM_CARE"));
+}
+
+bool TDtmNmVexla::AnunciarCamposContrato() {
+    // The fields are found at the contracts' first calculation.
+    if (!m_camposContrato || m_camposContrato->ds != QryNmVexla)
+        return false;
+    const CamposDeContratos& c = *m_camposContrato;
+    if (c.codEmpl.IsNull())
+        return true;
+    const int empresa = Empresa();
+    return QryBiEmple->Announce([&](PParams& p) { LigarEmpleado(p, empresa, c.codEmpl); });
 }
 
 void TDtmNmVexla::QryNmVexlaReconcileError(PDataSet& dataSet, const rtl::EDatabaseError& error,

@@ -132,9 +132,20 @@ private:
     // The walk every process makes over the selected contracts, driving the
     // progress window and stopping between contracts when asked to.
     // pStMensaje: what the window says while a contract is looked at.
-    void RecorrerContratos(const std::function<void()>& porContrato, const char* pStMensaje = nullptr);
+    // On a server across a network the walk tells it ahead what the next
+    // contracts will ask (their fields' look-ups and what `anunciar` tells of
+    // porContrato's queries, for the contract QryNmVexla's fields show), so
+    // that it answers them while the walk is busy with the one before.
+    void RecorrerContratos(const std::function<void()>& porContrato, const char* pStMensaje = nullptr,
+                           const std::function<bool()>& anunciar = {});
+    // Tells the server ahead the look-ups of QryNmVexlaCalcFields that do not
+    // come from the walk's memory, for the contract the fields show; false
+    // when the server did not take them.
+    bool AnunciarCamposContrato();
     // QryNmAcumu re-opened on the accruals of the current contract.
     void AbrirAcumulados();
+    // The accrual query's parameters for the contract QryNmVexla's fields show.
+    void LigarAcumulados(PParams& p) const;
     // ProcHorEx and ProcIndeComp: the accruals of every contract into `buffer`,
     // one row each made by `agregar`, then the document. `alAbrir` runs after
     // each opening of the accruals, before their rows.

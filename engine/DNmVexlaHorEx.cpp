@@ -3,6 +3,7 @@
 // the buffer, open the progress window, one buffer row per result row of the
 // contract's query, close the window, refuse an empty buffer, make the document.
 #include <QLineEdit>
+#include <algorithm>
 
 #include "DNmVexla.h"
 #include "UINFOP50.h"
@@ -18,6 +19,11 @@ namespace {
 const char* const kSinEmpleados = "No existen empleados que cumplan con la condición!!";
 const char* const kValidando = "Validando Empleados...";
 const char* const kInsertando = "Insertando Empleado...";
+
+// How many contracts ahead of the current one the walk tells the server, and
+// how often it tells again after the server dropped what it was told.
+constexpr int kContratosAdelantados = 8;
+constexpr int kDescartesMaximos = 3;
 
 // "Datos" of the workspace: 0 reads the pre-payroll, anything else the accumulated payroll.
 const char* const kTablaPrenomina = "NM_PRENO";
@@ -137,11 +143,8 @@ void TDtmNmVexla::ArmarSqlAcumulados(const QString& tabla) {
                                QStringLiteral("  AND COD_PROT = :P_COD_PROT ") + QStringLiteral(")"));
 }
 
-void TDtmNmVexla::AbrirAcumulados() {
+void TDtmNmVexla::LigarAcumulados(PParams& p) const {
     const PClientDataSet& contrato = *QryNmVexla;
-    PClientDataSet& q = *QryNmAcumu;
-    q.Close();
-    const PParams& p = q.Params();
     p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(ApplicationTag());
     p.ParamByName(QStringLiteral("P_COD_EMPL")).SetAsFloat(contrato.FieldByName(QStringLiteral("COD_EMPL")).AsFloat());
     p.ParamByName(QStringLiteral("P_NRO_CONT")).SetAsString(contrato.FieldByName(QStringLiteral("NRO_CONT")).AsString());
@@ -149,10 +152,17 @@ void TDtmNmVexla::AbrirAcumulados() {
     p.ParamByName(QStringLiteral("P_FEC_INIC")).SetAsDateTime(gDtFecInic);
     p.ParamByName(QStringLiteral("P_FEC_FINA")).SetAsDateTime(gDtFecFina);
     p.ParamByName(QStringLiteral("P_COD_PROT")).SetAsSmallInt(gInCodProt);
+}
+
+void TDtmNmVexla::AbrirAcumulados() {
+    PClientDataSet& q = *QryNmAcumu;
+    q.Close();
+    LigarAcumulados(q.Params());
     q.Open();
 }
 
-void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato, const char* pStMensaje) {
+void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato, const char* pStMensaje,
+                                    const std::function<bool()>& anunciar) {
     TFrmInfoP50& info = *FrmInfoP50;
     PClientDataSet& contratos = *QryNmVexla;
     // The selection grid stays where it is during the walk: following every
@@ -172,12 +182,39 @@ void TDtmNmVexla::RecorrerContratos(const std::function<void()>& porContrato, co
     const PField& codigo = contratos.FieldByName(QStringLiteral("COD_EMPL"));
     const PField& nombres = contratos.FieldByName(QStringLiteral("DtfNmbEmpl"));
     const PField& apellidos = contratos.FieldByName(QStringLiteral("DtfApeEmpl"));
+    // Told ahead: the contracts after the current one up to kContratosAdelantados,
+    // once the current one has asked what it asks (the server knows its
+    // statements by then). The server answers from what it was told only the
+    // very same requests, and drops what was told and not asked for; when it
+    // dropped everything (a write, an error) the telling starts again from the
+    // next contract, and a walk that makes it do so again and again stops telling.
+    PDCOMConnection* const adelante = m_servidor && m_servidor->SendsAhead() ? m_servidor : nullptr;
+    int siguiente = 0; // the next contract to tell (RecNo)
+    int descartes = 0;
+    auto anunciarSiguientes = [&] {
+        const int actual = contratos.RecNo();
+        if (adelante->Announced() == 0) {
+            if (siguiente > actual + 1 && ++descartes > kDescartesMaximos)
+                return;
+            siguiente = actual + 1;
+        }
+        siguiente = std::max(siguiente, actual + 1);
+        const int hasta = std::min(actual + kContratosAdelantados, contratos.RecordCount());
+        for (; siguiente <= hasta; ++siguiente) {
+            bool dicho = false;
+            contratos.Peek(siguiente, [&] { dicho = AnunciarCamposContrato() && (!anunciar || anunciar()); });
+            if (!dicho)
+                break;
+        }
+    };
     // The stop button is heard while the window processes events, so it takes
     // effect before the next contract, never inside one.
     while (!contratos.Eof() && info.ContinuarProceso()) {
         info.EmpleadoActual(codigo.AsFloat(), nombres.AsString() + QLatin1Char(' ') + apellidos.AsString());
         info.MensajeDelProceso(QString::fromUtf8(pStMensaje ? pStMensaje : kValidando));
         porContrato();
+        if (adelante && descartes <= kDescartesMaximos)
+            anunciarSiguientes();
         info.EmpleadoActualTerminado();
         contratos.Next();
     }
@@ -205,7 +242,7 @@ void TDtmNmVexla::ProcesarAcumulados(PClientDataSet& buffer, const std::function
             agregar();
             buffer.Post();
         }
-    });
+    }, nullptr, [&] { return QryNmAcumu->Announce([&](PParams& p) { LigarAcumulados(p); }); });
 
     if (buffer.IsEmpty())
         throw rtl::Exception(Utf8(kSinEmpleados));

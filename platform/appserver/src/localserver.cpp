@@ -69,6 +69,21 @@ PResultSet LocalServer::Fetch(const QString& providerName, const QString& comman
     return m_conn.Fetch(providerName, commandText, params);
 }
 
+bool LocalServer::SendsAhead() const { return m_conn.SendsAhead(); }
+
+bool LocalServer::Announce(const QString& providerName, const QString& commandText,
+                           const QVector<PParamValue>& params)
+{
+    // What Fetch would run; a provider it refuses is never sent.
+    if (const ServerStatement* stmt = FindServerStatement(providerName))
+        return m_conn.Announce(providerName, stmt->sql, params);
+    if (!providerName.startsWith(QLatin1String("Dts"), Qt::CaseInsensitive) || commandText.trimmed().isEmpty())
+        return false;
+    return m_conn.Announce(providerName, commandText, params);
+}
+
+int LocalServer::Announced() const { return m_conn.Announced(); }
+
 namespace {
 
 class DatabaseReadPass : public ReadPass {

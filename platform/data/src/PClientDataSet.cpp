@@ -10,6 +10,17 @@ void PClientDataSet::SetCommandText(const QString& text)
     m_params.ParseCommandText(text);
 }
 
+bool PClientDataSet::Announce(const std::function<void(PParams&)>& bind, PRowSource* server) const
+{
+    PRowSource* to = server ? server : m_server;
+    if (!to || m_provider.isEmpty())
+        return false;
+    PParams params(this);
+    params.Assign(m_params);
+    bind(params);
+    return to->Announce(m_provider, m_commandText, params.ToValues());
+}
+
 std::optional<PResultSet> PClientDataSet::FetchRows()
 {
     if (!m_server && m_provider.isEmpty())

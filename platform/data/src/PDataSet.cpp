@@ -880,6 +880,16 @@ QVector<rtl::Variant> PDataSet::RowValues(int recNo)
     return out;
 }
 
+bool PDataSet::Peek(int recNo, const std::function<void()>& read)
+{
+    CheckActive();
+    if (recNo < 1 || recNo > ViewSize())
+        return false;
+    ProbeGuard probe(*this, PDataSetState::Filter, &ViewAt(recNo - 1)->data, nullptr);
+    read();
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Bound controls
 

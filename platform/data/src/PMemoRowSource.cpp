@@ -65,6 +65,13 @@ bool PMemoRowSource::Request::operator==(const Request& other) const {
 
 PMemoRowSource::PMemoRowSource(PRowSource& source, int capacity) : m_source(source), m_capacity(std::max(capacity, 1)) {}
 
+bool PMemoRowSource::Announce(const QString& providerName, const QString& commandText,
+                              const QVector<PParamValue>& params) {
+    if (m_answers.contains(RequestOf(providerName, commandText, params)))
+        return true; // answered from memory when it comes
+    return m_source.Announce(providerName, commandText, params);
+}
+
 PResultSet PMemoRowSource::Fetch(const QString& providerName, const QString& commandText,
                                  const QVector<PParamValue>& params) {
     const Request key = RequestOf(providerName, commandText, params);

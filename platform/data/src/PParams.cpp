@@ -129,6 +129,14 @@ QStringList PParams::ParseNames(const QString& text)
     return names;
 }
 
+void PParams::Assign(const PParams& other)
+{
+    m_items.clear();
+    m_items.reserve(other.m_items.size());
+    for (const auto& p : other.m_items)
+        m_items.push_back(std::make_unique<PParam>(*p));
+}
+
 QVector<PParamValue> PParams::ToValues() const
 {
     QVector<PParamValue> values;

@@ -207,6 +207,7 @@ ParsedStatement Connection::Parse(const QString& sql) const
 
 Connection::~Connection()
 {
+    DiscardAhead();
     m_prepared.reset();
     m_pg.reset();
     {
@@ -218,10 +219,20 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Connection::database() const
+{
+    // Whoever runs statements through the SQL driver finds the session idle.
+    DiscardAhead();
+    return QSqlDatabase::database(m_name, false);
+}
 
-PResultSet Connection::Fetch(const QString& /*providerName*/, const QString& commandText,
-                             const QVector<PParamValue>& params)
+void Connection::DiscardAhead() const
+{
+    if (m_pg)
+        m_pg->Discard();
+}
+
+const ParsedStatement& Connection::ParsedFetch(const QString& commandText)
 {
     if (!m_prepared)
         m_prepared = std::make_unique<PreparedQueries>();
@@ -233,7 +244,13 @@ PResultSet Connection::Fetch(const QString& /*providerName*/, const QString& com
             parsed.clear();
         it = parsed.emplace(commandText, std::move(made)).first;
     }
-    const ParsedStatement& stmt = it->second;
+    return it->second;
+}
+
+PResultSet Connection::Fetch(const QString& /*providerName*/, const QString& commandText,
+                             const QVector<PParamValue>& params)
+{
+    const ParsedStatement& stmt = ParsedFetch(commandText);
     return RunQuery(stmt.text, ValuesByName(stmt, params, m_dialect));
 }
 
@@ -314,9 +331,36 @@ void Connection::EnterReadPass() { ++m_readPassDepth; }
 
 void Connection::LeaveReadPass()
 {
-    if (m_readPassDepth > 0 && --m_readPassDepth == 0 && m_readTxOpen)
-        EndReadTransaction(true);
+    if (m_readPassDepth > 0 && --m_readPassDepth == 0) {
+        DiscardAhead();
+        if (m_readTxOpen)
+            EndReadTransaction(true);
+    }
 }
+
+bool Connection::Announce(const QString& /*providerName*/, const QString& commandText,
+                          const QVector<PParamValue>& params)
+{
+    if (!m_pg || m_readPassDepth == 0 || m_txDepth > 0 || !m_readTxOpen || m_pg->Lost())
+        return false;
+    // The read transaction is renewed when nothing waits in it; until then
+    // what comes is not sent ahead.
+    if (m_readTxAge.elapsed() >= kReadTransactionAge) {
+        if (m_pg->Ahead() > 0)
+            return false;
+        StartReadTransaction();
+        if (!m_readTxOpen)
+            return false;
+    }
+    try {
+        const ParsedStatement& stmt = ParsedFetch(commandText);
+        return m_pg->SendAhead(stmt.text, ValuesByName(stmt, params, m_dialect));
+    } catch (const EDbError&) {
+        return false; // the Fetch reports it
+    }
+}
+
+int Connection::Announced() const { return m_pg ? m_pg->Ahead() : 0; }
 
 void Connection::StartReadTransaction()
 {
@@ -358,7 +402,15 @@ void Connection::EndReadTransaction(bool commit)
 
 void Connection::ReviveWhenLost()
 {
-    if (!m_pg || !m_pg->Lost())
+    if (!m_pg)
+        return;
+    if (std::optional<EDbError> loss = m_pg->TakeLoss()) {
+        // Lost while statements were sent ahead: this statement would have
+        // found it so.
+        m_readTxOpen = false;
+        throw *loss;
+    }
+    if (!m_pg->Lost())
         return;
     if (m_txDepth > 0)
         throw EDbError(DbErrorKind::Connection, kConnectionLost);
@@ -388,8 +440,32 @@ bool RunsAgainFresh(const EDbError& e, bool wasReading)
 
 } // namespace
 
+PResultSet Connection::TakenAhead(const QString& text, const QVector<QVariant>& values, const pg_result* result)
+{
+    if (detail::PgSucceeded(result))
+        return detail::ReadPgResult(result);
+    // As a failure of the statement run now (see below).
+    const EDbError error = m_pg->Failure(text, result);
+    const bool wasReading = m_readTxOpen;
+    if (m_readTxOpen)
+        EndReadTransaction(false);
+    DiscardAhead();
+    m_pg->TakeLoss(); // reported here
+    if (m_pg->Lost() || !RunsAgainFresh(error, wasReading))
+        Fail(error);
+    return RunQueryAsIs(text, values);
+}
+
 PResultSet Connection::RunQuery(const QString& text, const QVector<QVariant>& values)
 {
+    if (m_pg && m_pg->Ahead() > 0) {
+        if (std::optional<detail::PgResult> taken = m_pg->TakeAhead(text, values))
+            return TakenAhead(text, values, taken->get());
+        // Something else: the results sent ahead wait behind it, unless one
+        // failed and left the read transaction in error.
+        if (m_pg->Drain() && m_readTxOpen)
+            EndReadTransaction(false);
+    }
     ReviveWhenLost();
     RefuseWhenAborted();
     StartReadTransaction();
@@ -405,6 +481,7 @@ PResultSet Connection::RunQuery(const QString& text, const QVector<QVariant>& va
         const bool wasReading = m_readTxOpen;
         if (m_readTxOpen)
             EndReadTransaction(false);
+        DiscardAhead();
         if (m_txDepth > 0 || !m_pg || m_pg->Lost() || !RunsAgainFresh(e, wasReading))
             throw;
     } catch (...) {
@@ -566,6 +643,7 @@ std::optional<EDbError> Connection::RunSqlite(sqlite3* handle, sqlite3_stmt* stm
 
 int Connection::RunStatement(const QString& text, const QVector<QVariant>& values)
 {
+    DiscardAhead();
     ReviveWhenLost();
     RefuseWhenAborted();
     if (m_pg) {
@@ -624,6 +702,7 @@ void Connection::Begin()
         ++m_txDepth;
         return;
     }
+    DiscardAhead();
     ReviveWhenLost();
     m_txDepth = 1;
     // A write never joins the reads of a pass.

@@ -73,11 +73,27 @@ struct PgValues {
     }
 };
 
-bool Succeeded(const pg_result* r)
+bool Succeeded(const pg_result* r) { return PgSucceeded(r); }
+
+// The same value: of the same type, and equal.
+bool SameValues(const QVector<QVariant>& a, const QVector<QVariant>& b)
 {
-    const ExecStatusType s = PQresultStatus(r);
-    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QVariant& x = a[i];
+        const QVariant& y = b[i];
+        if (x.typeId() != y.typeId() || x.isNull() != y.isNull() || (!x.isNull() && x != y))
+            return false;
+    }
+    return true;
 }
+
+// Values longer than this are not sent ahead: with at most kAheadMax such
+// statements, what waits unread in the sockets stays well below what they
+// hold, so that sending never waits on a server that waits for its results to
+// be read.
+constexpr qsizetype kAheadBytes = 512;
 
 // PostgreSQL's type identifiers (pg_type oids) of the columns.
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
@@ -138,9 +154,26 @@ QVariant RawValue(const char* text, int length, Oid type)
 
 } // namespace
 
+bool PgSucceeded(const pg_result* r)
+{
+    const ExecStatusType s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
 PgStatements::~PgStatements() = default; // the server frees them with the session
 
-bool PgStatements::Lost() const { return PQstatus(m_conn) == CONNECTION_BAD; }
+bool PgStatements::Lost() const { return m_ended || PQstatus(m_conn) == CONNECTION_BAD; }
+
+bool PgStatements::Ended(const pg_result* result)
+{
+    // The server's word that it ends the session (shutdown, a terminated
+    // backend, a broken link), which may come before the client library has
+    // seen the socket close.
+    const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (code && (qstrncmp(code, "57P0", 4) == 0 || qstrncmp(code, "08", 2) == 0))
+        m_ended = true;
+    return Lost();
+}
 
 void PgStatements::ReleasePending()
 {
@@ -149,19 +182,150 @@ void PgStatements::ReleasePending()
     m_toRelease.clear();
 }
 
-PgResult PgStatements::Run(const QString& text, const QVector<QVariant>& values, bool keep)
+EDbError PgStatements::Failure(const QString& text, const pg_result* result)
 {
-    PgResult r = Execute(text, values, keep);
-    if (Succeeded(r.get()))
-        return r;
-    const EDbError error = PgFailure(m_conn, r.get());
+    Ended(result);
+    const EDbError error = PgFailure(m_conn, result);
     auto it = m_byText.find(text);
     if (it != m_byText.end()) {
         // Released once the transaction the failure ended is gone.
         m_toRelease.push_back(it->second);
         m_byText.erase(it);
     }
-    throw error;
+    return error;
+}
+
+PgResult PgStatements::Run(const QString& text, const QVector<QVariant>& values, bool keep)
+{
+    Drain();
+    PgResult r = Execute(text, values, keep);
+    if (Succeeded(r.get()))
+        return r;
+    throw Failure(text, r.get());
+}
+
+bool PgStatements::SendAhead(const QString& text, const QVector<QVariant>& values)
+{
+    if (static_cast<int>(m_ahead.size()) >= kAheadMax || !m_toRelease.empty() || Lost())
+        return false;
+    const auto kept = m_byText.find(text);
+    if (kept == m_byText.end())
+        return false;
+    std::optional<PgValues> v;
+    try {
+        v.emplace(values);
+    } catch (const EDbError&) {
+        return false; // refused when it is asked for
+    }
+    qsizetype bytes = 0;
+    for (const QByteArray& b : v->bytes)
+        bytes += b.size();
+    if (bytes > kAheadBytes)
+        return false;
+    if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(m_conn))
+        return false;
+    // A sync after each statement: a failure aborts only its own, and the
+    // server sends each result as soon as it is made.
+    if (!PQsendQueryPrepared(m_conn, kept->second.constData(), static_cast<int>(values.size()), v->pointers.data(),
+                             v->lengths.data(), v->formats.data(), 0)) {
+        if (Lost())
+            m_loss = PgFailure(m_conn, nullptr);
+        return false;
+    }
+    m_ahead.push_back(Sent{text, values, nullptr, false});
+    ++m_unread;
+    if (!PQpipelineSync(m_conn) && Lost())
+        m_loss = PgFailure(m_conn, nullptr);
+    return true;
+}
+
+void PgStatements::ReadResult(Sent& a)
+{
+    a.read = true;
+    --m_unread;
+    if (Lost()) {
+        a.result.reset(); // a null result reads as the session's failure
+        return;
+    }
+    a.result.reset(PQgetResult(m_conn));
+    // The end of its results, then its sync.
+    while (pg_result* more = PQgetResult(m_conn))
+        PQclear(more);
+    if (!Lost())
+        PgResult(PQgetResult(m_conn));
+}
+
+void PgStatements::LeavePipeline()
+{
+    if (m_unread == 0 && PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF)
+        PQexitPipelineMode(m_conn);
+}
+
+std::optional<PgResult> PgStatements::TakeAhead(const QString& text, const QVector<QVariant>& values)
+{
+    auto match = m_ahead.begin();
+    while (match != m_ahead.end() && !(match->text == text && SameValues(match->values, values)))
+        ++match;
+    if (match == m_ahead.end())
+        return std::nullopt;
+    const auto position = match - m_ahead.begin();
+    for (auto i = 0; i < position; ++i) {
+        Sent& skipped = m_ahead.front();
+        if (!skipped.read)
+            ReadResult(skipped);
+        const bool failed = !Succeeded(skipped.result.get());
+        m_ahead.pop_front();
+        if (failed) {
+            Drain();
+            return std::nullopt;
+        }
+    }
+    Sent& taken = m_ahead.front();
+    if (!taken.read)
+        ReadResult(taken);
+    PgResult r = std::move(taken.result);
+    m_ahead.pop_front();
+    LeavePipeline();
+    return r;
+}
+
+bool PgStatements::Drain()
+{
+    const bool owed = m_unread > 0 || !m_ahead.empty();
+    if (m_unread > 0) {
+        for (Sent& a : m_ahead)
+            if (!a.read)
+                ReadResult(a);
+        auto failed = m_ahead.begin();
+        while (failed != m_ahead.end() && Succeeded(failed->result.get()))
+            ++failed;
+        if (failed != m_ahead.end() && Ended(failed->result.get()) && !m_loss)
+            m_loss = PgFailure(m_conn, failed->result.get());
+        m_ahead.erase(failed, m_ahead.end());
+        m_unread = 0;
+    }
+    if (Lost()) {
+        // Nothing waiting is answered from a session that is gone.
+        if (owed && !m_loss)
+            m_loss = PgFailure(m_conn, nullptr);
+        m_ahead.clear();
+        return false;
+    }
+    LeavePipeline();
+    return PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+}
+
+void PgStatements::Discard()
+{
+    Drain();
+    m_ahead.clear();
+}
+
+std::optional<EDbError> PgStatements::TakeLoss()
+{
+    std::optional<EDbError> loss = std::move(m_loss);
+    m_loss.reset();
+    return loss;
 }
 
 PgResult PgStatements::Execute(const QString& text, const QVector<QVariant>& values, bool keep)
@@ -196,6 +360,7 @@ PgResult PgStatements::Execute(const QString& text, const QVector<QVariant>& val
 
 void PgStatements::Command(const char* sql)
 {
+    Drain();
     PgResult r(PQexec(m_conn, sql));
     if (!Succeeded(r.get()))
         throw PgFailure(m_conn, r.get());

@@ -80,6 +80,16 @@ public:
         return m_inner.EjecutarSQL(statement, extra, error);
     }
     std::unique_ptr<appsrv::ReadPass> BeginReadPass() override { return m_inner.BeginReadPass(); }
+    bool SendsAhead() const override { return m_inner.SendsAhead(); }
+    bool Announce(const QString& providerName, const QString& commandText,
+                  const QVector<PParamValue>& params) override {
+        const bool sent = m_inner.Announce(providerName, commandText, params);
+        m_announced += sent ? 1 : 0;
+        return sent;
+    }
+    // Fetches told ahead that the server started.
+    int Announcements() const { return m_announced; }
+    int Announced() const override { return m_inner.Announced(); }
     rtl::Variant BuscarFechaServidor() override { return m_inner.BuscarFechaServidor(); }
     int Generic(rtl::VariantArray& request, rtl::Variant& reply) override {
         if (rtl::VarToStr(request.value(0)) != QLatin1String("GetFile"))
@@ -101,6 +111,7 @@ private:
     int m_failAt = 0;
     QString m_failMessage;
     int m_writes = 0;
+    int m_announced = 0;
 };
 
 } // namespace zntest

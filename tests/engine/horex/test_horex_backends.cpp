@@ -132,8 +132,13 @@ TEST(HorexOnBothDatabases, TheBuffersAndMessagesAreTheSameOnSqliteAndPostgres) {
     zntest::FixtureDatabase sqlite(script);
     PostgresFixture postgres(script);
 
-    const auto enSqlite = CorrerTodo(sqlite.server());
-    const auto enPostgres = CorrerTodo(postgres.server());
+    zntest::WatchingServer enSqliteVisto(sqlite.server());
+    zntest::WatchingServer enPostgresVisto(postgres.server());
+    const auto enSqlite = CorrerTodo(enSqliteVisto);
+    const auto enPostgres = CorrerTodo(enPostgresVisto);
+    // On the server the next contracts' look-ups and accruals were sent ahead.
+    EXPECT_EQ(enSqliteVisto.Announcements(), 0);
+    EXPECT_GT(enPostgresVisto.Announcements(), 0);
     ASSERT_EQ(enSqlite.size(), enPostgres.size());
     for (const auto& [caso, a] : enSqlite) {
         SCOPED_TRACE(caso.toStdString());
@@ -189,8 +194,10 @@ TEST(HorexOnPostgres, ASessionEndedInTheMiddleOfTheWalkFailsWithTheDriversTextAn
     // The next run opens a fresh session and gives the whole buffer.
     zntest::EngineSession s(server, 1);
     Preparar(s, 1);
+    const int antes = server.Announcements();
     EXPECT_EQ(Correr([&] { s.engine().ProcHorEx(); }), "");
     EXPECT_EQ(s.engine().CdsHorEx->RecordCount(), 7);
+    EXPECT_GT(server.Announcements(), antes);
 }
 
 } // namespace

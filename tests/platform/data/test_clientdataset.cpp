@@ -135,6 +135,39 @@ TEST_F(Contracts, EventsAroundOpenAndCloseAndServerFailures)
     EXPECT_FALSE(qry.Active());
 }
 
+TEST_F(Contracts, AnAnnouncedOpenCarriesWhatTheOpenWouldSendAndPeekReadsAnotherRowInPlace)
+{
+    qry.Params().Items(0).SetAsSmallInt(1);
+    qry.Open();
+    const PField& nro = qry.FieldByName(QStringLiteral("NRO_CONT"));
+    QString seen;
+    EXPECT_TRUE(qry.Peek(2, [&] { seen = nro.AsString(); }));
+    EXPECT_EQ(seen, "C-2");
+    EXPECT_EQ(nro.AsString(), "C-1");
+    EXPECT_EQ(qry.RecNo(), 1);
+    EXPECT_FALSE(qry.Peek(3, [&] { ADD_FAILURE() << "a row the data set does not hold"; }));
+
+    // The parameters as bound on a copy; the data set's own stay as they were.
+    auto toCompanyTwo = [](PParams& p) { p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(2); };
+    EXPECT_FALSE(qry.Announce(toCompanyTwo)) << "a server that cannot send ahead";
+    server.sendsAhead = true;
+    EXPECT_TRUE(qry.Announce(toCompanyTwo));
+    EXPECT_EQ(qry.Params().Items(0).AsInteger(), 1);
+    ASSERT_EQ(server.announced.size(), 2);
+    const MemRowSource::Announcement told = server.announced.last();
+    qry.Close();
+    toCompanyTwo(qry.Params());
+    qry.Open();
+    EXPECT_EQ(told.provider, server.lastProvider);
+    EXPECT_EQ(told.command, server.lastCommand);
+    ASSERT_EQ(told.params.size(), server.lastParams.size());
+    for (qsizetype i = 0; i < told.params.size(); ++i) {
+        EXPECT_EQ(told.params[i].name, server.lastParams[i].name);
+        EXPECT_EQ(told.params[i].dataType, server.lastParams[i].dataType);
+        EXPECT_EQ(told.params[i].value, server.lastParams[i].value);
+    }
+}
+
 TEST(ClientDataSet, WithoutServerOrDefinitionsThereIsNothingToOpen)
 {
     PClientDataSet cds(QStringLiteral("CdsTemporal"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 #include "db/connection.h"
 #include "testdb.h"
 
@@ -143,6 +144,31 @@ protected:
             GTEST_SKIP() << "PostgreSQL only";
     }
     QString One(const QString& sql) { return conn->Fetch({}, sql, {}).rows.at(0).at(0).toString(); }
+
+    // The server ends the session from another one; answers its process id.
+    QString endSession()
+    {
+        if (!m_killer)
+            m_killer = std::make_unique<db::Connection>(
+                db::ConnectionProfile::FromKeywords(QStringLiteral("postgres"), qEnvironmentVariable("ZN_TEST_PG")));
+        const QString pid = One(QStringLiteral("SELECT pg_backend_pid() AS P"));
+        m_killer->Fetch({}, QStringLiteral("SELECT pg_terminate_backend(:P) AS K"), {P("P", pid.toInt())});
+        return pid;
+    }
+    template <class Run>
+    static void expectLost(const Run& run)
+    {
+        try {
+            run();
+            ADD_FAILURE() << "ran on a session that is gone";
+        } catch (const db::EDbError& e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::Connection) << e.what();
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+
+private:
+    std::unique_ptr<db::Connection> m_killer;
 };
 
 TEST_P(PostgresSession, TheServerKeepsOneStatementPerTextAndTheReadPassIsReadOnly)
@@ -185,21 +211,6 @@ TEST_P(PostgresSession, TheServerKeepsOneStatementPerTextAndTheReadPassIsReadOnl
 TEST_P(PostgresSession, ASessionTheServerEndedIsSaidAndTheNextStatementRunsOnAFreshOne)
 {
     const QString table = zntest::FixtureSchemaOf(*conn) + QStringLiteral(".ZT_T");
-    db::Connection killer(db::ConnectionProfile::FromKeywords(QStringLiteral("postgres"), qEnvironmentVariable("ZN_TEST_PG")));
-    auto endSession = [&] {
-        const QString pid = One(QStringLiteral("SELECT pg_backend_pid() AS P"));
-        killer.Fetch({}, QStringLiteral("SELECT pg_terminate_backend(:P) AS K"), {P("P", pid.toInt())});
-        return pid;
-    };
-    auto expectLost = [](const auto& run) {
-        try {
-            run();
-            ADD_FAILURE() << "ran on a session that is gone";
-        } catch (const db::EDbError& e) {
-            EXPECT_EQ(e.kind(), DbErrorKind::Connection) << e.what();
-            EXPECT_FALSE(e.message().isEmpty());
-        }
-    };
 
     // In the middle of a read pass.
     QString pid;
@@ -223,6 +234,129 @@ TEST_P(PostgresSession, ASessionTheServerEndedIsSaidAndTheNextStatementRunsOnAFr
         EXPECT_THROW(tx.Commit(), db::EDbError);
     }
     EXPECT_NE(One(QStringLiteral("SELECT pg_backend_pid() AS P")), pid);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM ") + table), "2");
+}
+
+// Statements sent ahead inside a read pass: asked for in the order sent, skipped,
+// with something else in between, and dropped by a write or the end of the pass.
+TEST_P(PostgresSession, StatementsSentAheadAnswerTheSameRequestsOnlyAndAWriteDropsThem)
+{
+    const QString read = QStringLiteral("SELECT * FROM ZT_T WHERE A = :A");
+    auto announce = [&](int a) { return conn->Announce({}, read, {P("A", a)}); };
+    const QStringList uno{"A", "B", "1", "uno"};
+    const QStringList dos{"A", "B", "2", "dos"};
+
+    EXPECT_TRUE(conn->SendsAhead());
+    EXPECT_FALSE(announce(1)) << "outside a read pass";
+    std::optional<db::ReadPass> pass(std::in_place, *conn);
+    EXPECT_FALSE(conn->Announce({}, QStringLiteral("SELECT B FROM ZT_T WHERE A = :A"), {P("A", 1)}))
+        << "a text the server does not hold yet";
+    EXPECT_EQ(Read(1), uno);
+
+    // Taken in order, with another query and a request sent ahead with other values in between.
+    ASSERT_TRUE(announce(1));
+    ASSERT_TRUE(announce(2));
+    EXPECT_EQ(conn->Announced(), 2);
+    EXPECT_EQ(Read(1), uno);
+    EXPECT_EQ(conn->Announced(), 1);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) AS N FROM ZT_T")), "2");
+    EXPECT_EQ(Read(5), (QStringList{"A", "B"}));
+    EXPECT_EQ(conn->Announced(), 1);
+    EXPECT_EQ(Read(2), dos);
+    EXPECT_EQ(conn->Announced(), 0);
+
+    // Not asked for: dropped when a later one is, and the same values asked twice run twice.
+    ASSERT_TRUE(announce(1));
+    ASSERT_TRUE(announce(2));
+    EXPECT_EQ(Read(2), dos);
+    EXPECT_EQ(conn->Announced(), 0);
+    EXPECT_EQ(Read(2), dos);
+    EXPECT_EQ(Read(1), uno);
+
+    // A write drops them: the rows read after it are the written ones.
+    ASSERT_TRUE(announce(1));
+    ASSERT_TRUE(announce(2));
+    conn->Execute(QStringLiteral("UPDATE ZT_T SET B = :B WHERE A = 1"), {P("B", QStringLiteral("nuevo"))});
+    EXPECT_EQ(conn->Announced(), 0);
+    EXPECT_FALSE(conn->HoldsReadTransaction());
+    EXPECT_EQ(Read(1), (QStringList{"A", "B", "1", "nuevo"}));
+    EXPECT_EQ(Read(2), dos);
+    EXPECT_TRUE(conn->HoldsReadTransaction());
+
+    // Inside a transaction nothing is sent ahead.
+    {
+        db::Transaction tx(*conn);
+        EXPECT_FALSE(announce(1));
+        tx.Commit();
+    }
+
+    // The end of the pass drops them; what comes after runs on its own.
+    Read(1);
+    ASSERT_TRUE(announce(2));
+    pass.reset();
+    EXPECT_EQ(conn->Announced(), 0);
+    EXPECT_EQ(One(QStringLiteral("SELECT current_setting('transaction_read_only') AS R")), "off");
+    EXPECT_EQ(Read(2), dos);
+}
+
+TEST_P(PostgresSession, AFailureOfAStatementSentAheadIsSaidWhenItIsAskedForAndOnlyThen)
+{
+    const QString read = QStringLiteral("SELECT * FROM ZT_T WHERE A = :A");
+    auto announce = [&](const rtl::Variant& a) { return conn->Announce({}, read, {P("A", a)}); };
+    auto readBad = [&] { conn->Fetch({}, read, {P("A", QStringLiteral("x"))}); };
+    db::ReadPass pass(*conn);
+    Read(1);
+
+    // Asked for: the server's text, the read transaction ended, what followed it dropped.
+    ASSERT_TRUE(announce(1));
+    ASSERT_TRUE(announce(QStringLiteral("x")));
+    ASSERT_TRUE(announce(2));
+    EXPECT_EQ(Read(1), (QStringList{"A", "B", "1", "uno"}));
+    try {
+        readBad();
+        ADD_FAILURE() << "the failed statement gave rows";
+    } catch (const db::EDbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("invalid input syntax"))) << e.what();
+    }
+    EXPECT_FALSE(conn->HoldsReadTransaction());
+    EXPECT_EQ(conn->Announced(), 0);
+    EXPECT_EQ(Read(2), (QStringList{"A", "B", "2", "dos"}));
+
+    // Never asked for: it changes nothing of what comes after it, sent ahead or not.
+    ASSERT_TRUE(announce(QStringLiteral("x")));
+    ASSERT_TRUE(announce(2));
+    EXPECT_EQ(Read(2), (QStringList{"A", "B", "2", "dos"}));
+    ASSERT_TRUE(announce(QStringLiteral("x")));
+    ASSERT_TRUE(announce(1));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) AS N FROM ZT_T")), "2");
+    EXPECT_EQ(Read(1), (QStringList{"A", "B", "1", "uno"}));
+    EXPECT_TRUE(conn->HoldsReadTransaction());
+    EXPECT_EQ(One(QStringLiteral("SELECT current_setting('transaction_read_only') AS R")), "on");
+}
+
+TEST_P(PostgresSession, ASessionEndedUnderStatementsSentAheadIsSaidByTheNextAndNothingIsWritten)
+{
+    // By the schema's name: a new session has the default search path.
+    const QString table = zntest::FixtureSchemaOf(*conn) + QStringLiteral(".ZT_T");
+    const QString read = QStringLiteral("SELECT B FROM ") + table + QStringLiteral(" WHERE A = :A");
+    auto readB = [&](int a) { return conn->Fetch({}, read, {P("A", a)}).rows.value(0).value(0).toString(); };
+    {
+        db::ReadPass pass(*conn);
+        readB(1);
+        endSession();
+        conn->Announce({}, read, {P("A", 1)});
+        conn->Announce({}, read, {P("A", 2)});
+        expectLost([&] { readB(1); });
+        EXPECT_FALSE(conn->HoldsReadTransaction());
+        EXPECT_EQ(readB(2), "dos"); // on a fresh session
+    }
+    {
+        db::ReadPass pass(*conn);
+        readB(1);
+        endSession();
+        conn->Announce({}, read, {P("A", 1)});
+        EXPECT_THROW(conn->Execute(QStringLiteral("DELETE FROM ") + table), db::EDbError);
+    }
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM ") + table), "2");
 }
 

@@ -19,6 +19,13 @@ public:
 
     PResultSet Fetch(const QString& providerName, const QString& commandText,
                      const QVector<PParamValue>& params) override;
+    // The server's (nothing without one).
+    bool SendsAhead() const override { return m_server && m_server->SendsAhead(); }
+    bool Announce(const QString& providerName, const QString& commandText,
+                  const QVector<PParamValue>& params) override {
+        return m_server && m_server->Announce(providerName, commandText, params);
+    }
+    int Announced() const override { return m_server ? m_server->Announced() : 0; }
 
 private:
     appsrv::IAppServer* m_server = nullptr;

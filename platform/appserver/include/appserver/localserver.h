@@ -29,6 +29,11 @@ public:
     // commandText with its named parameters; any other name fails.
     PResultSet Fetch(const QString& providerName, const QString& commandText,
                      const QVector<PParamValue>& params) override;
+    // The database connection's (db::Connection::Announce), the provider read as Fetch reads it.
+    bool SendsAhead() const override;
+    bool Announce(const QString& providerName, const QString& commandText,
+                  const QVector<PParamValue>& params) override;
+    int Announced() const override;
     // The database connection's read pass (db::ReadPass).
     std::unique_ptr<ReadPass> BeginReadPass() override;
     // statement[0] is the text; the elements after it are the values of its

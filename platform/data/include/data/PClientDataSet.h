@@ -20,6 +20,11 @@ public:
     void SetCommandText(const QString& text);
     PParams& Params() { return m_params; }
     const PParams& Params() const { return m_params; }
+    // Tells `server` (the data set's own when null) that the data set will
+    // soon be opened with the parameters as `bind` leaves a copy of them
+    // (PRowSource::Announce); its own parameters do not change. True when the
+    // server started the fetch.
+    bool Announce(const std::function<void(PParams&)>& bind, PRowSource* server = nullptr) const;
 
 protected:
     std::optional<PResultSet> FetchRows() override;

@@ -118,6 +118,10 @@ public:
     // fields are computed for that row; the current row is then computed again, so
     // whatever the calculation leaves behind still describes the current row.
     QVector<rtl::Variant> RowValues(int recNo);
+    // Runs `read` with the data fields showing row recNo (from 1), without
+    // moving the cursor or calculating anything: calculated fields read null
+    // meanwhile. False, without running it, when there is no such row.
+    bool Peek(int recNo, const std::function<void()>& read);
 
     // --- events -------------------------------------------------------------
     Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;

@@ -14,6 +14,11 @@ public:
 
     PResultSet Fetch(const QString& providerName, const QString& commandText,
                      const QVector<PParamValue>& params) override;
+    // The source's; a request already in memory is never sent.
+    bool SendsAhead() const override { return m_source.SendsAhead(); }
+    bool Announce(const QString& providerName, const QString& commandText,
+                  const QVector<PParamValue>& params) override;
+    int Announced() const override { return m_source.Announced(); }
 
     // Requests that reached the source, and those answered from memory.
     int Misses() const { return m_misses; }

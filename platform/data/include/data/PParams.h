@@ -71,6 +71,8 @@ public:
     PParam& ParamByName(const QString& name) const;
     PParam& CreateParam(PFieldType dataType, const QString& name, PParamType paramType = PParamType::Input);
     void Clear() { m_items.clear(); }
+    // The same parameters as `other`, with their types, kinds and values.
+    void Assign(const PParams& other);
 
     // Rebuilds the list from a statement's ":NAME" markers; a parameter whose name
     // stays keeps its type, kind and value.

@@ -39,4 +39,18 @@ public:
     // (or a subclass) with the server's or database's text.
     virtual PResultSet Fetch(const QString& providerName, const QString& commandText,
                              const QVector<PParamValue>& params) = 0;
+
+    // Fetches told ahead. A feeder across a network can start a fetch the
+    // caller says will come soon with exactly these arguments, and answer it
+    // from what it got when it comes; the answer is the one the fetch would
+    // get when made (or fails as it would). Whether this feeder can at all:
+    virtual bool SendsAhead() const { return false; }
+    // A fetch that will come soon; true when the feeder started it. Fetches
+    // told and never made cost the feeder's work and nothing else.
+    virtual bool Announce(const QString& /*providerName*/, const QString& /*commandText*/,
+                          const QVector<PParamValue>& /*params*/) {
+        return false;
+    }
+    // Fetches started by Announce and not made yet (0 once the feeder dropped them).
+    virtual int Announced() const { return 0; }
 };

@@ -14,6 +14,7 @@
 class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_result;
 
 namespace db {
 
@@ -52,6 +53,20 @@ public:
     // Query with named parameters; providerName is not used here.
     PResultSet Fetch(const QString& providerName, const QString& commandText,
                      const QVector<PParamValue>& params) override;
+    // Statements sent ahead (PostgreSQL): while a ReadPass lives and no
+    // transaction is open, a query the caller will run soon with exactly these
+    // parameters may be sent now, and its result waits for the Fetch that
+    // asks for it; the server runs it while the caller works on what came
+    // before. Only a text run once already on this connection is sent. A
+    // Fetch of something else runs as usual, the results sent ahead still
+    // waiting behind it; a write, the end of the pass, or a failure of one
+    // of them asked for drops the rest, so no result differs from running
+    // them in order inside the pass. A session found lost meanwhile fails the
+    // statement after it with the driver's text. Answers whether it was sent.
+    bool SendsAhead() const override { return m_pg != nullptr; }
+    bool Announce(const QString& providerName, const QString& commandText,
+                  const QVector<PParamValue>& params) override;
+    int Announced() const override;
     // Query with one value per parameter place, in order.
     PResultSet FetchPositional(const QString& sql, const rtl::VariantArray& values);
     // Statement with named parameters, in a transaction (joins one already open);
@@ -79,6 +94,12 @@ private:
     QSqlQuery& RunDriverPrepared(const QString& text, const QVector<QVariant>& values);
     PResultSet RunDriverQuery(const QString& text, const QVector<QVariant>& values);
     ParsedStatement Parse(const QString& sql) const;
+    // Parse's text of a Fetch, kept for its next run.
+    const ParsedStatement& ParsedFetch(const QString& commandText);
+    // What was sent ahead is dropped (before a write or the end of a pass).
+    void DiscardAhead() const;
+    // The result of a query sent ahead and asked for now, as RunQuery gives it.
+    PResultSet TakenAhead(const QString& text, const QVector<QVariant>& values, const pg_result* result);
     void AttachHandles();
     // A PostgreSQL session the server ended is opened again before the next
     // statement, unless a transaction was open in it.

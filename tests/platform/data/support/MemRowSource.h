@@ -62,6 +62,22 @@ public:
         return out;
     }
 
+    // Announcements are recorded, and taken up when sendsAhead is set.
+    bool SendsAhead() const override { return sendsAhead; }
+    bool Announce(const QString& providerName, const QString& commandText,
+                  const QVector<PParamValue>& params) override
+    {
+        announced.append({providerName, commandText, params});
+        return sendsAhead;
+    }
+    struct Announcement {
+        QString provider;
+        QString command;
+        QVector<PParamValue> params;
+    };
+    bool sendsAhead = false;
+    QVector<Announcement> announced;
+
     int calls = 0;
     QString lastProvider;
     QString lastCommand;
