@@ -71,15 +71,33 @@ struct LineBox {
     double top, height, ascent;
 };
 
-// A line of fixed pitch takes that pitch, not Qt's box of its font (a little
-// taller): it ends where the next line starts, so a page holds the line when
-// its pitch fits, as a word processor counts it, and no line's box reaches
-// into the next. Qt advances by the pitch in its fixed point (1/64, cut off).
-LineBox BoxOf(const QTextLine& line, double blockTop, const QTextBlockFormat& format)
+// Where line li of a block prints, the block's top at blockTop. Rich text
+// read from RTF knows each line's box (rtf::LineBoxOf); elsewhere a line of
+// fixed pitch takes that pitch, not Qt's box of its font (a little taller), in
+// Qt's fixed point (1/64, cut off), so that it ends where the next line starts.
+LineBox BoxOf(const QTextBlock& block, int li, double blockTop)
 {
+#ifdef ZREPORT_HAVE_RTF
+    const rtf::LineBox box = rtf::LineBoxOf(block, li);
+    return {blockTop + box.top, box.height, box.ascent};
+#else
+    const QTextLine line = block.layout()->lineAt(li);
+    const QTextBlockFormat format = block.blockFormat();
     const bool fixed = format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() > 0;
     const double height = fixed ? std::floor(format.lineHeight() * 64) / 64 : line.height();
     return {blockTop + line.y(), height, line.ascent()};
+#endif
+}
+
+// The paragraph's own space before and after, layout units.
+std::pair<double, double> SpacingOf(const QTextBlock& block)
+{
+#ifdef ZREPORT_HAVE_RTF
+    const QVariantList kept = block.blockFormat().property(rtf::kFirstLineProperty).toList();
+    if (kept.size() == 3)
+        return {kept[0].toDouble(), kept[1].toDouble()};
+#endif
+    return {block.blockFormat().topMargin(), block.blockFormat().bottomMargin()};
 }
 
 // The runs of text[a, b) on one laid-out line: pieces between tabs, and words
@@ -212,8 +230,9 @@ void AddLeaders(std::vector<PageItem>& items, const QString& objectName, const Q
 #endif
 }
 
-// The rules of a paragraph's bar tabs: one down each of its lines at each bar,
-// from the edge the paragraph's tab stops count from.
+// The rules of a paragraph's bar tabs: one down the paragraph at each bar, its
+// space before and after included, from the edge the paragraph's tab stops
+// count from.
 void AddBarTabs(std::vector<PageItem>& items, const QString& objectName, const QTextBlock& block, double left,
                 double blockTop, const QColor& color)
 {
@@ -222,21 +241,20 @@ void AddBarTabs(std::vector<PageItem>& items, const QString& objectName, const Q
 #else
     const QVariant bars = block.blockFormat().property(rtf::kBarTabsProperty);
     const QTextLayout* tl = block.layout();
-    if (!bars.isValid() || !tl)
+    if (!bars.isValid() || !tl || tl->lineCount() == 0)
         return;
-    const QVariantList positions = bars.toList();
-    for (int li = 0; li < tl->lineCount(); ++li) {
-        const LineBox box = BoxOf(tl->lineAt(li), blockTop, block.blockFormat());
-        for (const QVariant& at : positions) {
-            const double x = (left + at.toDouble()) * kMmPerUnit;
-            PageItem rule;
-            rule.kind = ItemKind::Line;
-            rule.objectName = objectName;
-            rule.line = QLineF(x, box.top * kMmPerUnit, x, (box.top + box.height) * kMmPerUnit);
-            rule.penWidth = 0.1;
-            rule.penColor = color.isValid() ? color : QColor(Qt::black);
-            items.push_back(std::move(rule));
-        }
+    const auto [before, after] = SpacingOf(block);
+    const LineBox first = BoxOf(block, 0, blockTop), last = BoxOf(block, tl->lineCount() - 1, blockTop);
+    const double top = std::max(0.0, first.top - before), bottom = last.top + last.height + after;
+    for (const QVariant& at : bars.toList()) {
+        const double x = (left + at.toDouble()) * kMmPerUnit;
+        PageItem rule;
+        rule.kind = ItemKind::Line;
+        rule.objectName = objectName;
+        rule.line = QLineF(x, top * kMmPerUnit, x, bottom * kMmPerUnit);
+        rule.penWidth = 0.1;
+        rule.penColor = color.isValid() ? color : QColor(Qt::black);
+        items.push_back(std::move(rule));
     }
 #endif
 }
@@ -495,9 +513,10 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
         // one inside a table cell) breaks the band there, above its first line.
         if ((bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             && QTextCursor(block).currentFrame() == doc.rootFrame()) {
+            // The paragraph's space before goes with it to the new page.
             double at = br.top();
             if (tl && tl->lineCount() > 0)
-                at = std::min(at, BoxOf(tl->lineAt(0), br.top(), bf).top);
+                at = std::min(at, BoxOf(block, 0, br.top()).top - SpacingOf(block).first);
             if (at > 0.5)
                 out.breaks.push_back(at * kMmPerUnit);
         }
@@ -518,7 +537,7 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
         size_t firstFrag = 0;
         for (int li = 0; li < tl->lineCount(); ++li) {
             const QTextLine line = tl->lineAt(li);
-            const LineBox box = BoxOf(line, br.top(), bf);
+            const LineBox box = BoxOf(block, li, br.top());
             const bool lastLine = li == tl->lineCount() - 1;
             const int lineStart = line.textStart(), lineEnd = lineStart + line.textLength();
             while (firstFrag < frags.size() && frags[firstFrag].end <= lineStart)

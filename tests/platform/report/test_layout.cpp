@@ -455,16 +455,18 @@ TEST_F(ReportTest, RichTextTableCellsKeepTheirBorders)
     }
 }
 
-TEST_F(ReportTest, BarTabsDrawARuleDownEachLineAndStopNothing)
+TEST_F(ReportTest, BarTabsRuleTheParagraphWithItsSpacingAndStopNothing)
 {
     // Bars at 1 and 3 inches around a stop at 2, under an indent that moves
-    // neither; the paragraph wraps onto later lines, and each line's rule
-    // ends where the next line's begins.
+    // neither; the paragraph wraps onto later lines, and each bar rules it
+    // from the top of its space before (6 pt) to the end of its space after
+    // (12 pt), in one piece.
     QString words;
     for (int i = 0; i < 30; ++i)
         words += " palabra";
     const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Antes\\par "
-                        "\\pard\\li720\\tb1440\\tx2880\\tb4320 uno\\tab dos" + words + "\\par\\pard Despues\\par}";
+                        "\\pard\\li720\\sb120\\sa240\\tb1440\\tx2880\\tb4320 uno\\tab dos" + words
+                        + "\\par\\pard Despues\\par}";
     const PreparedPage& page = FirstPageWithBody(rtf);
     const auto texts = ItemsOf(page, "RichBody", ItemKind::Text);
     auto find = [&](const char* t) {
@@ -485,25 +487,17 @@ TEST_F(ReportTest, BarTabsDrawARuleDownEachLineAndStopNothing)
         }
     ASSERT_GE(lines.size(), 2u);
     const auto rules = ItemsOf(page, "RichBody", ItemKind::Line);
-    ASSERT_EQ(rules.size(), 2 * lines.size()); // two bars on each line
-    std::map<long, std::pair<double, double>> spans; // by x, a tenth of a millimetre: top and bottom
-    for (const auto* r : rules) {
-        EXPECT_DOUBLE_EQ(r->line.x1(), r->line.x2());
-        auto [it, fresh] = spans.try_emplace(std::lround(r->line.x1() * 10), r->line.y1(), r->line.y2());
-        if (!fresh) {
-            EXPECT_NEAR(it->second.second, r->line.y1(), 0.01); // the lines' rules join
-            it->second.second = r->line.y2();
-        }
-    }
-    ASSERT_EQ(spans.size(), 2u);
+    ASSERT_EQ(rules.size(), 2u); // one down the paragraph at each bar
     const double x[] = {25.4, 76.2};
-    int k = 0;
-    for (const auto& [at, span] : spans) {
-        EXPECT_NEAR(at / 10.0 - antes->rect.left(), x[k++], 0.2);
-        EXPECT_NEAR(span.first, dos->rect.top(), 0.3);
-        EXPECT_GE(span.first, antes->rect.bottom() - 0.01);
-        EXPECT_LE(span.second, despues->rect.top() + 0.01);
-        EXPECT_NEAR(span.second, last, 0.01); // down to the last line's end
+    const double before = 6 * 25.4 / 72, after = 12 * 25.4 / 72;
+    for (int k = 0; k < 2; ++k) {
+        const QLineF rule = rules[size_t(k)]->line;
+        EXPECT_DOUBLE_EQ(rule.x1(), rule.x2());
+        EXPECT_NEAR(rule.x1() - antes->rect.left(), x[k], 0.2);
+        EXPECT_NEAR(rule.y1(), dos->rect.top() - before, 0.05);
+        EXPECT_NEAR(rule.y2(), last + after, 0.05);
+        EXPECT_NEAR(rule.y1(), antes->rect.bottom(), 0.05);  // the paragraphs' spaces add up
+        EXPECT_NEAR(rule.y2(), despues->rect.top(), 0.05);
     }
 }
 

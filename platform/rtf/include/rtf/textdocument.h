@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QTextFormat>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace rtf {
@@ -26,9 +27,13 @@ inline constexpr int kBarTabsProperty = QTextFormat::UserProperty + 0x5207;
 // - on a block whose line pitch came from its text: the paragraph's \sl and
 //   \slmult (QVariantList of int and bool), for FitLinePitches;
 inline constexpr int kLineSpacingProperty = QTextFormat::UserProperty + 0x5205;
-// - on a block whose first line's taller pitch went into its top margin: the
-//   top margin and line height it had before (layout units), for writers;
+// - on a block whose lines FitLinePitches placed: the space before and after
+//   and the line height it had before (layout units), for writers;
 inline constexpr int kFirstLineProperty = QTextFormat::UserProperty + 0x5206;
+// - on such a block: each line's top (from the block's top), height and
+//   baseline (below its top), layout units (QVariantList of double, three a
+//   line), for LineBoxOf;
+inline constexpr int kLineBoxesProperty = QTextFormat::UserProperty + 0x5208;
 // - on a block whose first line starts elsewhere than the others: the stops
 //   (and leaders) as the later lines count them, for PlaceTabStops;
 inline constexpr int kAlternateTabsProperty = QTextFormat::UserProperty + 0x5204;
@@ -54,15 +59,27 @@ void ToTextDocument(const Document& document, QTextDocument* target);
 // has its text width, before ApplyRowHeights.
 void PlaceTabStops(QTextDocument* document);
 
-// A word processor gives each line the pitch of the largest font on that line,
-// Qt each line of a block the one fixed height ToTextDocument set, that of the
-// paragraph's largest font. Where only the first line holds a larger font, the
-// block's lines take the later lines' pitch and the first line's extra height
-// goes into the block's top margin (its own kept in kFirstLineProperty), so
-// every later line lies where a word processor puts it. Call it once the
+// A word processor gives each line the pitch of the largest font on that line
+// and sets \sl and \slmult line by line; it adds a paragraph's space before to
+// the space after of the one above it, and keeps the space before of the first
+// paragraph of the text, of a table cell and after a table. Qt gives every
+// line of a block the one fixed height ToTextDocument set, takes the larger of
+// the two spaces and drops the others. FitLinePitches gives each block the
+// height of its lines together and the spaces the word processor gives it,
+// and records where each line lies within it (LineBoxOf). Call it once the
 // document has its text width, after PlaceTabStops and before ApplyRowHeights;
-// a block it fitted once it leaves alone.
+// fitting again moves nothing.
 void FitLinePitches(QTextDocument* document);
+
+// Where a laid-out line of a block prints, layout units: its top from the top
+// of the block's bounding rectangle, its height and its baseline below its top.
+struct LineBox {
+    double top = 0, height = 0, ascent = 0;
+};
+LineBox LineBoxOf(const QTextBlock& block, int line);
+
+// A block's own space before, layout units, whatever FitLinePitches made of it.
+double SpaceBeforeOf(const QTextBlock& block);
 
 // Rows shorter than their \trrh height grow to it, the room going above or
 // below each cell's text by its vertical alignment. A row of exact height
