@@ -66,9 +66,12 @@ void AddRun(std::vector<PageItem>& items, const QString& objectName, const QStri
     items.push_back(std::move(it));
 }
 
-// Where a laid-out line prints: its box and the baseline within it.
+// Where a laid-out line prints: its box and the baseline within it. The box's
+// height is what a page must hold of the line; pitch runs on to where the next
+// line starts (further under a multiple spacing, whose extra may hang past
+// the end of a page).
 struct LineBox {
-    double top, height, ascent;
+    double top, height, ascent, pitch;
 };
 
 // Where line li of a block prints, the block's top at blockTop. Rich text
@@ -79,13 +82,13 @@ LineBox BoxOf(const QTextBlock& block, int li, double blockTop)
 {
 #ifdef ZREPORT_HAVE_RTF
     const rtf::LineBox box = rtf::LineBoxOf(block, li);
-    return {blockTop + box.top, box.height, box.ascent};
+    return {blockTop + box.top, box.height - box.overhang, box.ascent, box.height};
 #else
     const QTextLine line = block.layout()->lineAt(li);
     const QTextBlockFormat format = block.blockFormat();
     const bool fixed = format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() > 0;
     const double height = fixed ? std::floor(format.lineHeight() * 64) / 64 : line.height();
-    return {blockTop + line.y(), height, line.ascent()};
+    return {blockTop + line.y(), height, line.ascent(), height};
 #endif
 }
 
@@ -245,7 +248,7 @@ void AddBarTabs(std::vector<PageItem>& items, const QString& objectName, const Q
         return;
     const auto [before, after] = SpacingOf(block);
     const LineBox first = BoxOf(block, 0, blockTop), last = BoxOf(block, tl->lineCount() - 1, blockTop);
-    const double top = std::max(0.0, first.top - before), bottom = last.top + last.height + after;
+    const double top = std::max(0.0, first.top - before), bottom = last.top + last.pitch + after;
     for (const QVariant& at : bars.toList()) {
         const double x = (left + at.toDouble()) * kMmPerUnit;
         PageItem rule;
@@ -616,7 +619,7 @@ LaidOutText LayoutPlainText(const QString& text, const FontSpec& spec, HAlign al
         for (size_t i = 0; i < lines.size(); ++i) {
             const QTextLine& line = lines[i];
             AddLineRuns(out.items, objectName, paragraph, line.textStart(), line.textStart() + line.textLength(),
-                        style, line, 0, LineBox{line.y(), line.height(), line.ascent()},
+                        style, line, 0, LineBox{line.y(), line.height(), line.ascent(), line.height()},
                         align == HAlign::Justify && i + 1 < lines.size());
         }
     }

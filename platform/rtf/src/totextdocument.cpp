@@ -794,28 +794,33 @@ private:
     std::vector<std::pair<QFont, LineMetrics>> m_known;
 };
 
-// A line's height and its baseline below its top, points, under \sl and
+// A line's height, its baseline below its top and the part of its height
+// below the text that may hang past a page's end, points, under \sl and
 // \slmult as a word processor sets them: the extra of "at least" above the
-// text; that of a multiple below it, and above it on later lines by the
-// multiple of what the line's largest font adds to its smallest; an exact
-// height with the baseline at four fifths of it.
-std::pair<double, double> HeightAndAscent(const LineFonts& f, int lineSpacing, bool multiple, bool firstLine)
+// text; that of a multiple below it (where a page holds it or not), and above
+// it on later lines by the multiple of what the line's largest font adds to
+// its smallest; an exact height with the baseline at four fifths of it.
+struct LineHeight {
+    double height, ascent, overhang;
+};
+
+LineHeight HeightOf(const LineFonts& f, int lineSpacing, bool multiple, bool firstLine)
 {
     const double pitch = f.Pitch();
     if (lineSpacing == 0)
-        return {pitch, f.ascent};
+        return {pitch, f.ascent, 0};
     if (multiple) {
         const double m = std::abs(lineSpacing) / 240.0;
         if (m < 1)
-            return {pitch * m, f.ascent * m};
+            return {pitch * m, f.ascent * m, 0};
         const double above = firstLine ? 0.0 : (m - 1) * (pitch - f.smallest);
-        return {pitch + (m - 1) * f.smallest + above, f.ascent + above};
+        return {pitch + (m - 1) * f.smallest + above, f.ascent + above, (m - 1) * f.smallest};
     }
     const double twips = std::abs(lineSpacing) / 20.0;
     if (lineSpacing < 0)
-        return {twips, twips * 0.8};
+        return {twips, twips * 0.8, 0};
     const double height = std::max(pitch, twips);
-    return {height, f.ascent + height - pitch};
+    return {height, f.ascent + height - pitch, 0};
 }
 
 // Whether a block follows the one before it in the same frame or table cell.
@@ -879,24 +884,32 @@ void FitLinePitches(QTextDocument* document)
         // the block before it, where a word processor adds the two; and it
         // gives none to the first block of a frame or table cell, nor to the
         // one after a table, where a word processor keeps the space before:
-        // that goes into the block, above its first line.
-        const QTextBlock previous = b.previous();
-        const bool inFlow = SameFlow(previous, b, QTextCursor(b).currentFrame());
+        // that goes into the block, above its first line. Nor does it keep the
+        // space after of a cell's last block or of the one before a table:
+        // that goes into the block below its last line.
+        const QTextBlock previous = b.previous(), next = b.next();
+        QTextFrame* frame = QTextCursor(b).currentFrame();
+        const bool inFlow = SameFlow(previous, b, frame);
+        const bool inCell = qobject_cast<QTextTable*>(frame) != nullptr;
+        const bool flowsOn = next.isValid() && SameFlow(b, next, QTextCursor(next).currentFrame());
+        const bool trails = inCell ? !flowsOn : next.isValid() && QTextCursor(next).currentFrame() != frame;
         const double lead = inFlow ? 0.0 : own.before;
         constexpr double kUnitsPerPoint = 96.0 / 72.0;
         QVariantList boxes;
         double y = lead;
         for (size_t i = 0; i < lines.size(); ++i) {
-            const auto [height, ascent] = HeightAndAscent(lines[i], lineSpacing, multiple, i == 0);
-            boxes << y << height * kUnitsPerPoint << ascent * kUnitsPerPoint;
-            y += height * kUnitsPerPoint;
+            const LineHeight h = HeightOf(lines[i], lineSpacing, multiple, i == 0);
+            boxes << y << h.height * kUnitsPerPoint << h.ascent * kUnitsPerPoint << h.overhang * kUnitsPerPoint;
+            y += h.height * kUnitsPerPoint;
         }
+        if (trails)
+            y += own.after;
         // Every line of a block is one height in Qt, cut to its fixed point:
         // the block as tall as its lines together, and each line where its
         // share of that puts it.
         const double each = std::floor(y / double(lines.size()) * 64) / 64;
         const double scale = y > 0 ? each * double(lines.size()) / y : 1.0;
-        for (qsizetype k = 0; k < boxes.size(); k += 3) {
+        for (qsizetype k = 0; k < boxes.size(); k += 4) {
             boxes[k] = boxes[k].toDouble() * scale;
             boxes[k + 1] = boxes[k + 1].toDouble() * scale;
         }
@@ -905,6 +918,7 @@ void FitLinePitches(QTextDocument* document)
         fitted.setProperty(kLineBoxesProperty, boxes);
         fitted.setLineHeight(each, QTextBlockFormat::FixedHeight);
         fitted.setTopMargin(inFlow ? own.before + OwnSpacingOf(previous.blockFormat()).after : 0.0);
+        fitted.setBottomMargin(trails ? 0.0 : own.after);
         if (fitted != bf)
             changes.emplace_back(b, fitted);
     }
@@ -929,13 +943,15 @@ LineBox LineBoxOf(const QTextBlock& block, int line)
     const QTextLine l = layout->lineAt(line);
     const QTextBlockFormat bf = block.blockFormat();
     const QVariantList boxes = bf.property(kLineBoxesProperty).toList();
-    if (boxes.size() == qsizetype(layout->lineCount()) * 3)
-        return {boxes[line * 3].toDouble(), boxes[line * 3 + 1].toDouble(), boxes[line * 3 + 2].toDouble()};
+    if (boxes.size() == qsizetype(layout->lineCount()) * 4) {
+        const qsizetype at = qsizetype(line) * 4;
+        return {boxes[at].toDouble(), boxes[at + 1].toDouble(), boxes[at + 2].toDouble(), boxes[at + 3].toDouble()};
+    }
     // A line of fixed pitch takes that pitch, not Qt's box of its font (a
     // little taller): it ends where the next line starts. Qt advances by the
     // pitch in its fixed point (1/64, cut off).
     const bool fixed = bf.lineHeightType() == QTextBlockFormat::FixedHeight && bf.lineHeight() > 0;
-    return {l.y(), fixed ? std::floor(bf.lineHeight() * 64) / 64 : l.height(), l.ascent()};
+    return {l.y(), fixed ? std::floor(bf.lineHeight() * 64) / 64 : l.height(), l.ascent(), 0};
 }
 
 double SpaceBeforeOf(const QTextBlock& block)

@@ -235,8 +235,11 @@ TEST_F(ReportOracle, EachLineTakesItsOwnPitchAndEachParagraphItsSpaceBefore)
 {
     // A larger run on a paragraph's second line or opening it, under single,
     // one and a half, double and "at least" spacing, in a table cell and after
-    // a table; space after and space before in a row; space before the text's
-    // first paragraph and after a page break.
+    // a table; space after and space before in a row, space after before a
+    // table and at the end of a cell; space before the text's first paragraph,
+    // a cell's first, the one after a table and after a page break. The first
+    // page ends in a line whose extra below (one and a half) hangs past the
+    // margin: the page holds it, as the word processor's does.
     const auto [mine, theirs] = PrintBoth("oraculo_renglones.rtf", tmp);
     ASSERT_FALSE(mine.empty() || theirs.empty());
     // The space before the first paragraph at the top of the band, and after

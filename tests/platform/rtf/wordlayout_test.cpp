@@ -232,6 +232,46 @@ TEST(RtfWordLayout, LinesTakeThePitchOfTheirOwnLargestFont)
     }
 }
 
+// Spaces Qt would take the larger of, or leave out, as the word processor keeps
+// them: each case against the same text without the space, the distance from
+// one paragraph's first line to the other's.
+TEST(RtfWordLayout, SpacesAroundParagraphsAndTablesAreKept)
+{
+    EnsureGui();
+    const struct {
+        const char* name;
+        const char* with;
+        const char* without;
+        double more; // points
+    } cases[] = {
+        {"space after and before add up", "\\pard\\sa240 uno\\par\\pard\\sb120 dos\\par",
+         "\\pard\\sa240 uno\\par\\pard dos\\par", 6},
+        {"space after before a table", "\\pard\\sa240 uno\\par\\trowd\\cellx3000\\pard\\intbl dos\\cell\\row\\pard\\par",
+         "\\pard uno\\par\\trowd\\cellx3000\\pard\\intbl dos\\cell\\row\\pard\\par", 12},
+        {"space after at the end of a cell", "\\trowd\\cellx3000\\pard\\intbl\\sa240 uno\\cell\\row\\pard dos\\par",
+         "\\trowd\\cellx3000\\pard\\intbl uno\\cell\\row\\pard dos\\par", 12},
+        {"space before in a cell", "\\pard uno\\par\\trowd\\cellx3000\\pard\\intbl\\sb240 dos\\cell\\row\\pard\\par",
+         "\\pard uno\\par\\trowd\\cellx3000\\pard\\intbl dos\\cell\\row\\pard\\par", 12},
+        {"space before after a table", "\\trowd\\cellx3000\\pard\\intbl uno\\cell\\row\\pard\\sb240 dos\\par",
+         "\\trowd\\cellx3000\\pard\\intbl uno\\cell\\row\\pard dos\\par", 12},
+    };
+    auto distance = [](const char* body) {
+        Laid laid(Rtf(body));
+        double tops[2] = {0, 0};
+        int found = 0;
+        for (QTextBlock b = laid.doc.begin(); b.isValid(); b = b.next())
+            for (const char* word : {"uno", "dos"})
+                if (b.text() == QLatin1String(word)) {
+                    tops[word[0] == 'd'] = laid.doc.documentLayout()->blockBoundingRect(b).top() + LineBoxOf(b, 0).top;
+                    ++found;
+                }
+        EXPECT_EQ(found, 2) << body;
+        return (tops[1] - tops[0]) * 0.75;
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(distance(c.with) - distance(c.without), c.more, 0.05) << c.name;
+}
+
 TEST(RtfWordLayout, CharacterPositionsAndCapitals)
 {
     const Document d = ParseRtf(Rtf("m\\super 2\\nosupersub  H\\sub 2\\sub0 O {\\caps may\\caps0 } {\\scaps pe}"

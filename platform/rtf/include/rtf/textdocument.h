@@ -30,8 +30,8 @@ inline constexpr int kLineSpacingProperty = QTextFormat::UserProperty + 0x5205;
 // - on a block whose lines FitLinePitches placed: the space before and after
 //   and the line height it had before (layout units), for writers;
 inline constexpr int kFirstLineProperty = QTextFormat::UserProperty + 0x5206;
-// - on such a block: each line's top (from the block's top), height and
-//   baseline (below its top), layout units (QVariantList of double, three a
+// - on such a block: each line's top (from the block's top), height, baseline
+//   (below its top) and overhang, layout units (QVariantList of double, four a
 //   line), for LineBoxOf;
 inline constexpr int kLineBoxesProperty = QTextFormat::UserProperty + 0x5208;
 // - on a block whose first line starts elsewhere than the others: the stops
@@ -62,7 +62,8 @@ void PlaceTabStops(QTextDocument* document);
 // A word processor gives each line the pitch of the largest font on that line
 // and sets \sl and \slmult line by line; it adds a paragraph's space before to
 // the space after of the one above it, and keeps the space before of the first
-// paragraph of the text, of a table cell and after a table. Qt gives every
+// paragraph of the text, of a table cell and after a table, and the space after
+// of a cell's last paragraph and of the one before a table. Qt gives every
 // line of a block the one fixed height ToTextDocument set, takes the larger of
 // the two spaces and drops the others. FitLinePitches gives each block the
 // height of its lines together and the spaces the word processor gives it,
@@ -72,9 +73,12 @@ void PlaceTabStops(QTextDocument* document);
 void FitLinePitches(QTextDocument* document);
 
 // Where a laid-out line of a block prints, layout units: its top from the top
-// of the block's bounding rectangle, its height and its baseline below its top.
+// of the block's bounding rectangle, its height (to the next line's top), its
+// baseline below its top, and the overhang: the part of the height below the
+// text that may hang past the end of a page (the extra of a multiple spacing,
+// which a word processor does not ask a page to hold).
 struct LineBox {
-    double top = 0, height = 0, ascent = 0;
+    double top = 0, height = 0, ascent = 0, overhang = 0;
 };
 LineBox LineBoxOf(const QTextBlock& block, int line);
 
