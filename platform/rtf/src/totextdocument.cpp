@@ -832,6 +832,12 @@ bool SameFlow(const QTextBlock& previous, const QTextBlock& b, QTextFrame* frame
     return !table || table->cellAt(previous.position()) == table->cellAt(b.position());
 }
 
+// The line boxes of a block whose format FitLinePitches had no need to change.
+struct LineBoxData : QTextBlockUserData {
+    explicit LineBoxData(QVariantList b) : boxes(std::move(b)) {}
+    QVariantList boxes;
+};
+
 // A block's own space before and after and line height, as ToTextDocument set
 // them (FitLinePitches changes them and keeps these).
 struct OwnSpacing {
@@ -907,17 +913,29 @@ void FitLinePitches(QTextDocument* document)
         // Every line of a block is one height in Qt, cut to its fixed point:
         // the block as tall as its lines together, and each line where its
         // share of that puts it.
-        const double each = std::floor(y / double(lines.size()) * 64) / 64;
+        const double each = std::floor(y / double(lines.size()) * 64 + 1e-6) / 64;
         const double scale = y > 0 ? each * double(lines.size()) / y : 1.0;
         for (qsizetype k = 0; k < boxes.size(); k += 4) {
             boxes[k] = boxes[k].toDouble() * scale;
             boxes[k + 1] = boxes[k + 1].toDouble() * scale;
         }
+        const double above = inFlow ? OwnSpacingOf(previous.blockFormat()).after : 0.0;
+        const double top = inFlow ? own.before + above : 0.0;
+        // Where Qt gives the block its height and spaces already, the boxes go
+        // in its user data: a format changed would lay it out again.
+        const bool asQtHasIt = !bf.hasProperty(kFirstLineProperty) && lead == 0 && !(trails && own.after > 0)
+                               && std::floor(bf.lineHeight() * 64) / 64 == each
+                               && (inFlow ? std::max(bf.topMargin(), above) == top : bf.topMargin() == 0);
+        if (asQtHasIt) {
+            b.setUserData(new LineBoxData(std::move(boxes)));
+            continue;
+        }
+        b.setUserData(nullptr);
         QTextBlockFormat fitted = bf;
         fitted.setProperty(kFirstLineProperty, QVariantList{own.before, own.after, own.lineHeight});
         fitted.setProperty(kLineBoxesProperty, boxes);
         fitted.setLineHeight(each, QTextBlockFormat::FixedHeight);
-        fitted.setTopMargin(inFlow ? own.before + OwnSpacingOf(previous.blockFormat()).after : 0.0);
+        fitted.setTopMargin(top);
         fitted.setBottomMargin(trails ? 0.0 : own.after);
         if (fitted != bf)
             changes.emplace_back(b, fitted);
@@ -942,7 +960,10 @@ LineBox LineBoxOf(const QTextBlock& block, int line)
         return {};
     const QTextLine l = layout->lineAt(line);
     const QTextBlockFormat bf = block.blockFormat();
-    const QVariantList boxes = bf.property(kLineBoxesProperty).toList();
+    QVariantList boxes = bf.property(kLineBoxesProperty).toList();
+    if (boxes.isEmpty())
+        if (const auto* data = dynamic_cast<const LineBoxData*>(block.userData()))
+            boxes = data->boxes;
     if (boxes.size() == qsizetype(layout->lineCount()) * 4) {
         const qsizetype at = qsizetype(line) * 4;
         return {boxes[at].toDouble(), boxes[at + 1].toDouble(), boxes[at + 2].toDouble(), boxes[at + 3].toDouble()};

@@ -30,9 +30,10 @@ inline constexpr int kLineSpacingProperty = QTextFormat::UserProperty + 0x5205;
 // - on a block whose lines FitLinePitches placed: the space before and after
 //   and the line height it had before (layout units), for writers;
 inline constexpr int kFirstLineProperty = QTextFormat::UserProperty + 0x5206;
-// - on such a block: each line's top (from the block's top), height, baseline
-//   (below its top) and overhang, layout units (QVariantList of double, four a
-//   line), for LineBoxOf;
+// - on such a block (or in its user data, where its format needed no change):
+//   each line's top (from the block's top), height, baseline (below its top)
+//   and overhang, layout units (QVariantList of double, four a line), for
+//   LineBoxOf;
 inline constexpr int kLineBoxesProperty = QTextFormat::UserProperty + 0x5208;
 // - on a block whose first line starts elsewhere than the others: the stops
 //   (and leaders) as the later lines count them, for PlaceTabStops;
