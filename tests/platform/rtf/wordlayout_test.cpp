@@ -404,6 +404,10 @@ TEST(RtfWordLayout, ControlCharactersAreDroppedWhereverTheyComeFrom)
     const Document d = ParseRtf(text);
     EXPECT_EQ(PlainText(d), "a\tbc");
     EXPECT_EQ(PlainText(ParseRtf(WriteRtf(d))), PlainText(d));
+    // A paragraph separator in the text is the line break it is written as.
+    const Document separated = ParseRtf(Rtf("uno\\u8233?dos\\par"));
+    EXPECT_EQ(PlainText(separated), "uno\ndos");
+    EXPECT_EQ(PlainText(ParseRtf(WriteRtf(separated))), PlainText(separated));
 }
 
 TEST(RtfWordLayout, ManyRunsInOneParagraph)
