@@ -72,7 +72,69 @@ void AddRun(std::vector<PageItem>& items, const QString& objectName, const QStri
 // the end of a page).
 struct LineBox {
     double top, height, ascent, pitch;
+    // Where a later line's tabs went to its block's first-line stops: from
+    // each position on, how far its text moves to the stop the later lines
+    // count (ascending positions), and those stops and their leaders.
+    std::vector<std::pair<int, double>> shifts = {};
+    QList<QTextOption::Tab> stops = {};
+    QList<int> leaders = {};
 };
+
+double ShiftAt(const LineBox& box, int position)
+{
+    double dx = 0;
+    for (const auto& [from, shift] : box.shifts) {
+        if (position < from)
+            break;
+        dx = shift;
+    }
+    return dx;
+}
+
+// The first stop past x, or nullptr.
+const QTextOption::Tab* StopPast(const QList<QTextOption::Tab>& tabs, double x)
+{
+    for (const QTextOption::Tab& t : tabs)
+        if (t.position > x + 0.01)
+            return &t;
+    return nullptr;
+}
+
+// Qt has one list of tab stops for all the lines of a block. Where the first
+// line of a paragraph with a first-line indent needs stops that its later
+// lines must skip, the block keeps the first line's (rtf::PlaceTabStops) and
+// the later lines' text after each tab moves here to the stop those lines
+// count: left, right, centred or decimal, from where the tab starts.
+void ShiftLaterTabs(LineBox& box, const QString& text, const QTextLine& line, const QList<QTextOption::Tab>& stops)
+{
+    const int end = line.textStart() + line.textLength();
+    const double origin = line.x();
+    double dx = 0;
+    for (int p = line.textStart(); p < end; ++p) {
+        if (text[p] != QLatin1Char('\t'))
+            continue;
+        int next = p + 1;
+        while (next < end && text[next] != QLatin1Char('\t'))
+            ++next;
+        const double start = line.cursorToX(p) - origin + dx;
+        const double landed = line.cursorToX(p + 1) - origin;
+        const double width = line.cursorToX(next) - line.cursorToX(p + 1);
+        const QTextOption::Tab* stop = StopPast(stops, start);
+        if (!stop)
+            continue;
+        double to = stop->position;
+        if (stop->type == QTextOption::RightTab) {
+            to -= width;
+        } else if (stop->type == QTextOption::CenterTab) {
+            to -= width / 2;
+        } else if (stop->type == QTextOption::DelimiterTab) {
+            const int d = int(text.indexOf(stop->delimiter, p + 1));
+            to -= d >= 0 && d < next ? line.cursorToX(d) - line.cursorToX(p + 1) : width;
+        }
+        dx = std::max(to, start) - landed;
+        box.shifts.emplace_back(p + 1, dx);
+    }
+}
 
 // Where line li of a block prints, the block's top at blockTop. Rich text
 // read from RTF knows each line's box (rtf::LineBoxOf); elsewhere a line of
@@ -117,8 +179,8 @@ void AddLineRuns(std::vector<PageItem>& items, const QString& objectName, const 
         while (e > s && (text[e - 1].isSpace() || IsBreakChar(text[e - 1])))
             --e;
         if (s < e)
-            AddRun(items, objectName, text.mid(s, e - s), style, left + line.cursorToX(s), left + line.cursorToX(e),
-                   box.top, box.height, box.ascent - raise);
+            AddRun(items, objectName, text.mid(s, e - s), style, left + line.cursorToX(s) + ShiftAt(box, s),
+                   left + line.cursorToX(e) + ShiftAt(box, s), box.top, box.height, box.ascent - raise);
     };
     for (int p = a; p < b; ++p) {
         const QChar c = text[p];
@@ -186,16 +248,17 @@ void AddLeaders(std::vector<PageItem>& items, const QString& objectName, const Q
     Q_UNUSED(items); Q_UNUSED(objectName); Q_UNUSED(text); Q_UNUSED(a); Q_UNUSED(b); Q_UNUSED(block);
     Q_UNUSED(line); Q_UNUSED(cf); Q_UNUSED(color); Q_UNUSED(left); Q_UNUSED(box);
 #else
+    const bool shifted = !box.shifts.empty();
     const QVariant leaders = block.blockFormat().property(rtf::kTabLeadersProperty);
-    if (!leaders.isValid())
+    if (!shifted && !leaders.isValid())
         return;
-    const QList<int> kinds = leaders.value<QList<int>>();
-    const QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
+    const QList<int> kinds = shifted ? box.leaders : leaders.value<QList<int>>();
+    const QList<QTextOption::Tab> tabs = shifted ? box.stops : block.blockFormat().tabPositions();
     const double origin = line.x();
     for (int p = a; p < b; ++p) {
         if (text[p] != QLatin1Char('\t'))
             continue;
-        const double x1 = line.cursorToX(p), x2 = line.cursorToX(p + 1);
+        const double x1 = line.cursorToX(p) + ShiftAt(box, p), x2 = line.cursorToX(p + 1) + ShiftAt(box, p + 1);
         if (x2 - x1 < 1)
             continue;
         // The stop Qt took: the first one past where the tab starts.
@@ -537,10 +600,27 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
             if (frag.isValid())
                 frags.push_back({frag.position() - blockPos, frag.position() - blockPos + frag.length(), frag.charFormat()});
         }
+        // The stops of the later lines, where the block holds the first line's.
+        QList<QTextOption::Tab> later;
+        QList<int> laterLeaders;
+#ifdef ZREPORT_HAVE_RTF
+        const QVariantList alternate = bf.property(rtf::kAlternateTabsProperty).toList();
+        if (alternate.size() == 2 && tl->lineCount() > 1) {
+            QTextBlockFormat stops;
+            stops.setProperty(QTextFormat::TabPositions, alternate[0]);
+            later = stops.tabPositions();
+            if (alternate[1].isValid())
+                laterLeaders = alternate[1].value<QList<int>>();
+        }
+#endif
         size_t firstFrag = 0;
         for (int li = 0; li < tl->lineCount(); ++li) {
             const QTextLine line = tl->lineAt(li);
-            const LineBox box = BoxOf(block, li, br.top());
+            LineBox box = BoxOf(block, li, br.top());
+            if (li > 0 && !later.isEmpty())
+                ShiftLaterTabs(box, text, line, later);
+            if (!box.shifts.empty())
+                box.stops = later, box.leaders = laterLeaders;
             const bool lastLine = li == tl->lineCount() - 1;
             const int lineStart = line.textStart(), lineEnd = lineStart + line.textLength();
             while (firstFrag < frags.size() && frags[firstFrag].end <= lineStart)
@@ -563,7 +643,7 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
                     double h = imf.height() > 0 ? imf.height() : img.height();
                     if (img.isNull() || w <= 0 || h <= 0)
                         continue;
-                    const double x = br.left() + line.cursorToX(a);
+                    const double x = br.left() + line.cursorToX(a) + ShiftAt(box, a);
                     PageItem pic;
                     pic.kind = ItemKind::Picture;
                     pic.objectName = objectName;

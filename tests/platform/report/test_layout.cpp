@@ -501,6 +501,37 @@ TEST_F(ReportTest, BarTabsRuleTheParagraphWithItsSpacingAndStopNothing)
     }
 }
 
+TEST_F(ReportTest, TabsOfLaterLinesUnderAFirstLineIndentGoToTheirOwnStops)
+{
+    // A hanging indent: the first line's tab goes to the indent (half an
+    // inch), which the later lines (after line breaks) must skip for their
+    // own stops: left at 2 inches, right at 4, leaders of dots to it.
+    const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Antes\\par "
+                        "\\pard\\li720\\fi-360\\tx2880\\tqr\\tldot\\tx5760 1.\\tab uno\\line a\\tab tres"
+                        "\\line b\\tab\\tab fin\\par}";
+    const PreparedPage& page = FirstPageWithBody(rtf);
+    const auto texts = ItemsOf(page, "RichBody", ItemKind::Text);
+    auto find = [&](const char* t) {
+        const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto* r) { return r->text == t; });
+        return it == texts.end() ? nullptr : *it;
+    };
+    const PageItem* antes = find("Antes");
+    ASSERT_TRUE(antes);
+    const double left = antes->rect.left();
+    const struct { const char* word; bool end; double mm; } placed[] = {
+        {"uno", false, 12.7}, {"tres", false, 50.8}, {"fin", true, 101.6 - 0.53}};
+    for (const auto& p : placed) {
+        const PageItem* r = find(p.word);
+        ASSERT_TRUE(r) << p.word;
+        EXPECT_NEAR((p.end ? r->rect.right() : r->rect.left()) - left, p.mm, 0.3) << p.word;
+    }
+    // The dots run from the stop at 2 inches to the text set against the right one.
+    const auto dots = std::find_if(texts.begin(), texts.end(), [](const auto* r) { return r->text.startsWith(".."); });
+    ASSERT_NE(dots, texts.end());
+    EXPECT_GT((*dots)->rect.left() - left, 50.8 - 0.5);
+    EXPECT_NEAR((*dots)->rect.right(), find("fin")->rect.left(), 0.5);
+}
+
 TEST_F(ReportTest, ExactRowHeightsCutTheirContentAndMinimumRowsGrow)
 {
     // Three bordered rows of two cells, Arial 10 (about 11.5 pt a line): exactly

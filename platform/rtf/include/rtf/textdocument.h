@@ -56,7 +56,9 @@ void ToTextDocument(const Document& document, QTextDocument* target);
 // starts; under a first-line indent the block holds the first line's. Blocks
 // whose tabs are all on later lines (wrapped, or after a line break) take the
 // later lines' stops instead, and blocks with tabs on both the stops of both
-// where each tab still finds its own line's stop. Call it once the document
+// where each tab still finds its own line's stop; otherwise a block keeps the
+// first line's and kAlternateTabsProperty, and the layout that draws the text
+// moves the later lines' text to their own stops. Call it once the document
 // has its text width, before ApplyRowHeights.
 void PlaceTabStops(QTextDocument* document);
 
