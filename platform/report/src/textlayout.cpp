@@ -91,20 +91,12 @@ double ShiftAt(const LineBox& box, int position)
     return dx;
 }
 
-// The first stop past x, or nullptr.
-const QTextOption::Tab* StopPast(const QList<QTextOption::Tab>& tabs, double x)
-{
-    for (const QTextOption::Tab& t : tabs)
-        if (t.position > x + 0.01)
-            return &t;
-    return nullptr;
-}
-
 // Qt has one list of tab stops for all the lines of a block. Where the first
 // line of a paragraph with a first-line indent needs stops that its later
 // lines must skip, the block keeps the first line's (rtf::PlaceTabStops) and
 // the later lines' text after each tab moves here to the stop those lines
 // count: left, right, centred or decimal, from where the tab starts.
+#ifdef ZREPORT_HAVE_RTF
 void ShiftLaterTabs(LineBox& box, const QString& text, const QTextLine& line, const QList<QTextOption::Tab>& stops)
 {
     const int end = line.textStart() + line.textLength();
@@ -119,7 +111,7 @@ void ShiftLaterTabs(LineBox& box, const QString& text, const QTextLine& line, co
         const double start = line.cursorToX(p) - origin + dx;
         const double landed = line.cursorToX(p + 1) - origin;
         const double width = line.cursorToX(next) - line.cursorToX(p + 1);
-        const QTextOption::Tab* stop = StopPast(stops, start);
+        const QTextOption::Tab* stop = rtf::StopAfter(stops, start);
         if (!stop)
             continue;
         double to = stop->position;
@@ -135,6 +127,7 @@ void ShiftLaterTabs(LineBox& box, const QString& text, const QTextLine& line, co
         box.shifts.emplace_back(p + 1, dx);
     }
 }
+#endif
 
 // Where line li of a block prints, the block's top at blockTop. Rich text
 // read from RTF knows each line's box (rtf::LineBoxOf); elsewhere a line of
@@ -617,8 +610,10 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
         for (int li = 0; li < tl->lineCount(); ++li) {
             const QTextLine line = tl->lineAt(li);
             LineBox box = BoxOf(block, li, br.top());
+#ifdef ZREPORT_HAVE_RTF
             if (li > 0 && !later.isEmpty())
                 ShiftLaterTabs(box, text, line, later);
+#endif
             if (!box.shifts.empty())
                 box.stops = later, box.leaders = laterLeaders;
             const bool lastLine = li == tl->lineCount() - 1;

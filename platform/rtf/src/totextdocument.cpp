@@ -657,15 +657,6 @@ Stops StopsOf(const QVariant& tabs, const QVariant& leaders)
     return s;
 }
 
-// The stop a tab starting at x (from its line's start) goes to: the first one past it.
-const QTextOption::Tab* StopAfter(const QList<QTextOption::Tab>& tabs, double x)
-{
-    for (const QTextOption::Tab& t : tabs)
-        if (t.position > x + 0.01)
-            return &t;
-    return nullptr;
-}
-
 // Both lists in one, for a block whose first line and later lines hold tabs.
 Stops Merged(const Stops& a, const Stops& b)
 {
@@ -978,6 +969,14 @@ LineBox LineBoxOf(const QTextBlock& block, int line)
 double SpaceBeforeOf(const QTextBlock& block)
 {
     return OwnSpacingOf(block.blockFormat()).before;
+}
+
+const QTextOption::Tab* StopAfter(const QList<QTextOption::Tab>& tabs, double x)
+{
+    for (const QTextOption::Tab& t : tabs)
+        if (t.position > x + 0.01)
+            return &t;
+    return nullptr;
 }
 
 void PlaceTabStops(QTextDocument* document)

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QTextFormat>
+#include <QTextOption>
 
 class QTextBlock;
 class QTextDocument;
@@ -61,6 +62,10 @@ void ToTextDocument(const Document& document, QTextDocument* target);
 // moves the later lines' text to their own stops. Call it once the document
 // has its text width, before ApplyRowHeights.
 void PlaceTabStops(QTextDocument* document);
+
+// The stop a tab starting at x (from its line's start) goes to: the first one
+// past it, or nullptr.
+const QTextOption::Tab* StopAfter(const QList<QTextOption::Tab>& tabs, double x);
 
 // A word processor gives each line the pitch of the largest font on that line
 // and sets \sl and \slmult line by line; it adds a paragraph's space before to
