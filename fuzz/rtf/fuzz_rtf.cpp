@@ -5,7 +5,9 @@
 #include "rtf/writer.h"
 
 #include <QGuiApplication>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,5 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QTextDocument qdoc;
     rtf::ToTextDocument(doc, &qdoc);
     (void)rtf::WriteRtf(qdoc);
+    // Laid out as the reports lay it out, every line placed.
+    qdoc.setTextWidth(600);
+    rtf::PlaceTabStops(&qdoc);
+    rtf::FitLinePitches(&qdoc);
+    rtf::ApplyRowHeights(&qdoc);
+    for (QTextBlock b = qdoc.begin(); b.isValid(); b = b.next())
+        for (int i = 0; b.layout() && i < b.layout()->lineCount(); ++i)
+            (void)rtf::LineBoxOf(b, i);
     return 0;
 }

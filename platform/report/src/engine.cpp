@@ -611,10 +611,29 @@ void Engine::PlacePiece(Content content, bool mayMove)
         if (cut <= kEps)
             break;
         Emit(Cut(content, cut), m_curY);
+        if (content.items.empty()) {
+            // Only space was left below the cut: it ends with this page.
+            m_curY = m_bottom;
+            content.height = 0;
+            break;
+        }
         NewPage();
         room = m_bottom - m_curY;
         if (room <= kEps)
             break;
+        // A cut between lines leaves the space below the last line (the
+        // extra of a multiple spacing, a paragraph's space after) on the page
+        // it ends: the next page starts with the next line.
+        double lead = content.height;
+        for (const PageItem& it : content.items)
+            lead = std::min(lead, Top(it));
+        if (lead > kEps && lead < content.height) {
+            for (PageItem& it : content.items)
+                Translate(it, 0, -lead);
+            for (double& b : content.breaks)
+                b -= lead;
+            content.height -= lead;
+        }
     }
     Emit(std::move(content.items), m_curY);
     m_curY += content.height;

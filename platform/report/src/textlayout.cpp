@@ -66,20 +66,96 @@ void AddRun(std::vector<PageItem>& items, const QString& objectName, const QStri
     items.push_back(std::move(it));
 }
 
-// Where a laid-out line prints: its box and the baseline within it.
+// Where a laid-out line prints: its box and the baseline within it. The box's
+// height is what a page must hold of the line; pitch runs on to where the next
+// line starts (further under a multiple spacing, whose extra may hang past
+// the end of a page).
 struct LineBox {
-    double top, height, ascent;
+    double top, height, ascent, pitch;
+    // Where a later line's tabs went to its block's first-line stops: from
+    // each position on, how far its text moves to the stop the later lines
+    // count (ascending positions), and those stops and their leaders.
+    std::vector<std::pair<int, double>> shifts = {};
+    QList<QTextOption::Tab> stops = {};
+    QList<int> leaders = {};
 };
 
-// A line of fixed pitch takes that pitch, not Qt's box of its font (a little
-// taller): it ends where the next line starts, so a page holds the line when
-// its pitch fits, as a word processor counts it, and no line's box reaches
-// into the next. Qt advances by the pitch in its fixed point (1/64, cut off).
-LineBox BoxOf(const QTextLine& line, double blockTop, const QTextBlockFormat& format)
+double ShiftAt(const LineBox& box, int position)
 {
+    double dx = 0;
+    for (const auto& [from, shift] : box.shifts) {
+        if (position < from)
+            break;
+        dx = shift;
+    }
+    return dx;
+}
+
+// Qt has one list of tab stops for all the lines of a block. Where the first
+// line of a paragraph with a first-line indent needs stops that its later
+// lines must skip, the block keeps the first line's (rtf::PlaceTabStops) and
+// the later lines' text after each tab moves here to the stop those lines
+// count: left, right, centred or decimal, from where the tab starts.
+#ifdef ZREPORT_HAVE_RTF
+void ShiftLaterTabs(LineBox& box, const QString& text, const QTextLine& line, const QList<QTextOption::Tab>& stops)
+{
+    const int end = line.textStart() + line.textLength();
+    const double origin = line.x();
+    double dx = 0;
+    for (int p = line.textStart(); p < end; ++p) {
+        if (text[p] != QLatin1Char('\t'))
+            continue;
+        int next = p + 1;
+        while (next < end && text[next] != QLatin1Char('\t'))
+            ++next;
+        const double start = line.cursorToX(p) - origin + dx;
+        const double landed = line.cursorToX(p + 1) - origin;
+        const double width = line.cursorToX(next) - line.cursorToX(p + 1);
+        const QTextOption::Tab* stop = rtf::StopAfter(stops, start);
+        if (!stop)
+            continue;
+        double to = stop->position;
+        if (stop->type == QTextOption::RightTab) {
+            to -= width;
+        } else if (stop->type == QTextOption::CenterTab) {
+            to -= width / 2;
+        } else if (stop->type == QTextOption::DelimiterTab) {
+            const int d = int(text.indexOf(stop->delimiter, p + 1));
+            to -= d >= 0 && d < next ? line.cursorToX(d) - line.cursorToX(p + 1) : width;
+        }
+        dx = std::max(to, start) - landed;
+        box.shifts.emplace_back(p + 1, dx);
+    }
+}
+#endif
+
+// Where line li of a block prints, the block's top at blockTop. Rich text
+// read from RTF knows each line's box (rtf::LineBoxOf); elsewhere a line of
+// fixed pitch takes that pitch, not Qt's box of its font (a little taller), in
+// Qt's fixed point (1/64, cut off), so that it ends where the next line starts.
+LineBox BoxOf(const QTextBlock& block, int li, double blockTop)
+{
+#ifdef ZREPORT_HAVE_RTF
+    const rtf::LineBox box = rtf::LineBoxOf(block, li);
+    return {blockTop + box.top, box.height - box.overhang, box.ascent, box.height};
+#else
+    const QTextLine line = block.layout()->lineAt(li);
+    const QTextBlockFormat format = block.blockFormat();
     const bool fixed = format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() > 0;
     const double height = fixed ? std::floor(format.lineHeight() * 64) / 64 : line.height();
-    return {blockTop + line.y(), height, line.ascent()};
+    return {blockTop + line.y(), height, line.ascent(), height};
+#endif
+}
+
+// The paragraph's own space before and after, layout units.
+std::pair<double, double> SpacingOf(const QTextBlock& block)
+{
+#ifdef ZREPORT_HAVE_RTF
+    const QVariantList kept = block.blockFormat().property(rtf::kFirstLineProperty).toList();
+    if (kept.size() == 3)
+        return {kept[0].toDouble(), kept[1].toDouble()};
+#endif
+    return {block.blockFormat().topMargin(), block.blockFormat().bottomMargin()};
 }
 
 // The runs of text[a, b) on one laid-out line: pieces between tabs, and words
@@ -96,8 +172,8 @@ void AddLineRuns(std::vector<PageItem>& items, const QString& objectName, const 
         while (e > s && (text[e - 1].isSpace() || IsBreakChar(text[e - 1])))
             --e;
         if (s < e)
-            AddRun(items, objectName, text.mid(s, e - s), style, left + line.cursorToX(s), left + line.cursorToX(e),
-                   box.top, box.height, box.ascent - raise);
+            AddRun(items, objectName, text.mid(s, e - s), style, left + line.cursorToX(s) + ShiftAt(box, s),
+                   left + line.cursorToX(e) + ShiftAt(box, s), box.top, box.height, box.ascent - raise);
     };
     for (int p = a; p < b; ++p) {
         const QChar c = text[p];
@@ -165,16 +241,17 @@ void AddLeaders(std::vector<PageItem>& items, const QString& objectName, const Q
     Q_UNUSED(items); Q_UNUSED(objectName); Q_UNUSED(text); Q_UNUSED(a); Q_UNUSED(b); Q_UNUSED(block);
     Q_UNUSED(line); Q_UNUSED(cf); Q_UNUSED(color); Q_UNUSED(left); Q_UNUSED(box);
 #else
+    const bool shifted = !box.shifts.empty();
     const QVariant leaders = block.blockFormat().property(rtf::kTabLeadersProperty);
-    if (!leaders.isValid())
+    if (!shifted && !leaders.isValid())
         return;
-    const QList<int> kinds = leaders.value<QList<int>>();
-    const QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
+    const QList<int> kinds = shifted ? box.leaders : leaders.value<QList<int>>();
+    const QList<QTextOption::Tab> tabs = shifted ? box.stops : block.blockFormat().tabPositions();
     const double origin = line.x();
     for (int p = a; p < b; ++p) {
         if (text[p] != QLatin1Char('\t'))
             continue;
-        const double x1 = line.cursorToX(p), x2 = line.cursorToX(p + 1);
+        const double x1 = line.cursorToX(p) + ShiftAt(box, p), x2 = line.cursorToX(p + 1) + ShiftAt(box, p + 1);
         if (x2 - x1 < 1)
             continue;
         // The stop Qt took: the first one past where the tab starts.
@@ -212,8 +289,9 @@ void AddLeaders(std::vector<PageItem>& items, const QString& objectName, const Q
 #endif
 }
 
-// The rules of a paragraph's bar tabs: one down each of its lines at each bar,
-// from the edge the paragraph's tab stops count from.
+// The rules of a paragraph's bar tabs: one down the paragraph at each bar, its
+// space before and after included, from the edge the paragraph's tab stops
+// count from.
 void AddBarTabs(std::vector<PageItem>& items, const QString& objectName, const QTextBlock& block, double left,
                 double blockTop, const QColor& color)
 {
@@ -222,21 +300,20 @@ void AddBarTabs(std::vector<PageItem>& items, const QString& objectName, const Q
 #else
     const QVariant bars = block.blockFormat().property(rtf::kBarTabsProperty);
     const QTextLayout* tl = block.layout();
-    if (!bars.isValid() || !tl)
+    if (!bars.isValid() || !tl || tl->lineCount() == 0)
         return;
-    const QVariantList positions = bars.toList();
-    for (int li = 0; li < tl->lineCount(); ++li) {
-        const LineBox box = BoxOf(tl->lineAt(li), blockTop, block.blockFormat());
-        for (const QVariant& at : positions) {
-            const double x = (left + at.toDouble()) * kMmPerUnit;
-            PageItem rule;
-            rule.kind = ItemKind::Line;
-            rule.objectName = objectName;
-            rule.line = QLineF(x, box.top * kMmPerUnit, x, (box.top + box.height) * kMmPerUnit);
-            rule.penWidth = 0.1;
-            rule.penColor = color.isValid() ? color : QColor(Qt::black);
-            items.push_back(std::move(rule));
-        }
+    const auto [before, after] = SpacingOf(block);
+    const LineBox first = BoxOf(block, 0, blockTop), last = BoxOf(block, tl->lineCount() - 1, blockTop);
+    const double top = std::max(0.0, first.top - before), bottom = last.top + last.pitch + after;
+    for (const QVariant& at : bars.toList()) {
+        const double x = (left + at.toDouble()) * kMmPerUnit;
+        PageItem rule;
+        rule.kind = ItemKind::Line;
+        rule.objectName = objectName;
+        rule.line = QLineF(x, top * kMmPerUnit, x, bottom * kMmPerUnit);
+        rule.penWidth = 0.1;
+        rule.penColor = color.isValid() ? color : QColor(Qt::black);
+        items.push_back(std::move(rule));
     }
 #endif
 }
@@ -495,9 +572,10 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
         // one inside a table cell) breaks the band there, above its first line.
         if ((bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             && QTextCursor(block).currentFrame() == doc.rootFrame()) {
+            // The paragraph's space before goes with it to the new page.
             double at = br.top();
             if (tl && tl->lineCount() > 0)
-                at = std::min(at, BoxOf(tl->lineAt(0), br.top(), bf).top);
+                at = std::min(at, BoxOf(block, 0, br.top()).top - SpacingOf(block).first);
             if (at > 0.5)
                 out.breaks.push_back(at * kMmPerUnit);
         }
@@ -515,10 +593,29 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
             if (frag.isValid())
                 frags.push_back({frag.position() - blockPos, frag.position() - blockPos + frag.length(), frag.charFormat()});
         }
+        // The stops of the later lines, where the block holds the first line's.
+        QList<QTextOption::Tab> later;
+        QList<int> laterLeaders;
+#ifdef ZREPORT_HAVE_RTF
+        const QVariantList alternate = bf.property(rtf::kAlternateTabsProperty).toList();
+        if (alternate.size() == 2 && tl->lineCount() > 1) {
+            QTextBlockFormat stops;
+            stops.setProperty(QTextFormat::TabPositions, alternate[0]);
+            later = stops.tabPositions();
+            if (alternate[1].isValid())
+                laterLeaders = alternate[1].value<QList<int>>();
+        }
+#endif
         size_t firstFrag = 0;
         for (int li = 0; li < tl->lineCount(); ++li) {
             const QTextLine line = tl->lineAt(li);
-            const LineBox box = BoxOf(line, br.top(), bf);
+            LineBox box = BoxOf(block, li, br.top());
+#ifdef ZREPORT_HAVE_RTF
+            if (li > 0 && !later.isEmpty())
+                ShiftLaterTabs(box, text, line, later);
+#endif
+            if (!box.shifts.empty())
+                box.stops = later, box.leaders = laterLeaders;
             const bool lastLine = li == tl->lineCount() - 1;
             const int lineStart = line.textStart(), lineEnd = lineStart + line.textLength();
             while (firstFrag < frags.size() && frags[firstFrag].end <= lineStart)
@@ -541,7 +638,7 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
                     double h = imf.height() > 0 ? imf.height() : img.height();
                     if (img.isNull() || w <= 0 || h <= 0)
                         continue;
-                    const double x = br.left() + line.cursorToX(a);
+                    const double x = br.left() + line.cursorToX(a) + ShiftAt(box, a);
                     PageItem pic;
                     pic.kind = ItemKind::Picture;
                     pic.objectName = objectName;
@@ -597,7 +694,7 @@ LaidOutText LayoutPlainText(const QString& text, const FontSpec& spec, HAlign al
         for (size_t i = 0; i < lines.size(); ++i) {
             const QTextLine& line = lines[i];
             AddLineRuns(out.items, objectName, paragraph, line.textStart(), line.textStart() + line.textLength(),
-                        style, line, 0, LineBox{line.y(), line.height(), line.ascent()},
+                        style, line, 0, LineBox{line.y(), line.height(), line.ascent(), line.height()},
                         align == HAlign::Justify && i + 1 < lines.size());
         }
     }

@@ -106,11 +106,11 @@ private:
         p.format.leftIndent = ToTwips(left + bf.indent() * m_doc.indentWidth());
         p.format.rightIndent = ToTwips(bf.rightMargin());
         p.format.firstIndent = ToTwips(bf.textIndent());
-        // A block whose first line went into its top margin is written as the paragraph it was.
+        // A block whose lines were fitted is written as the paragraph it was.
         const QVariantList kept = bf.property(kFirstLineProperty).toList();
-        const bool fitted = kept.size() == 2;
+        const bool fitted = kept.size() == 3;
         p.format.spaceBefore = ToTwips(fitted ? kept[0].toDouble() : bf.topMargin());
-        p.format.spaceAfter = ToTwips(bf.bottomMargin());
+        p.format.spaceAfter = ToTwips(fitted ? kept[1].toDouble() : bf.bottomMargin());
         switch (bf.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
             if (std::lround(bf.lineHeight()) != 100) {
@@ -119,7 +119,7 @@ private:
             }
             break;
         case QTextBlockFormat::FixedHeight:
-            p.format.lineSpacing = -ToTwips(fitted ? kept[1].toDouble() : bf.lineHeight());
+            p.format.lineSpacing = -ToTwips(fitted ? kept[2].toDouble() : bf.lineHeight());
             break;
         case QTextBlockFormat::MinimumHeight: p.format.lineSpacing = ToTwips(bf.lineHeight()); break;
         default: break;

@@ -665,6 +665,10 @@ private:
             // back, so they are dropped here, wherever they come from.
             if (c.unicode() < 0x20 && c != u'\t')
                 return;
+            // A paragraph separator inside the text is the line break the
+            // writer writes it as (\line).
+            if (c == QChar::ParagraphSeparator)
+                c = QChar::LineSeparator;
             if (st.dest == Dest::Text)
                 AppendText(c, st);
             else

@@ -657,15 +657,6 @@ Stops StopsOf(const QVariant& tabs, const QVariant& leaders)
     return s;
 }
 
-// The stop a tab starting at x (from its line's start) goes to: the first one past it.
-const QTextOption::Tab* StopAfter(const QList<QTextOption::Tab>& tabs, double x)
-{
-    for (const QTextOption::Tab& t : tabs)
-        if (t.position > x + 0.01)
-            return &t;
-    return nullptr;
-}
-
 // Both lists in one, for a block whose first line and later lines hold tabs.
 Stops Merged(const Stops& a, const Stops& b)
 {
@@ -723,22 +714,29 @@ bool TabsWhereTheySay(QTextDocument* doc, const QTextBlock& b, const Stops& firs
     return true;
 }
 
-// The single-spacing pitch of each line of a laid-out block, points: its
-// largest font's. Faces are measured once per pass.
-class LinePitches {
-public:
-    explicit LinePitches(const QTextDocument* doc) : m_default(doc->defaultFont()) {}
+// What each line of a laid-out block holds, points: the largest ascent (with
+// the line gap, which a word processor sets above the text) and descent of its
+// fonts, and the smallest single-spacing pitch among them. Faces are measured
+// once per pass.
+struct LineFonts {
+    double ascent = 0, descent = 0, smallest = 0;
+    double Pitch() const { return ascent + descent; }
+};
 
-    std::vector<double> Of(const QTextBlock& b)
+class LineMeasure {
+public:
+    explicit LineMeasure(const QTextDocument* doc) : m_default(doc->defaultFont()) {}
+
+    // Empty where a picture sets a line's height.
+    std::vector<LineFonts> Of(const QTextBlock& b)
     {
-        std::vector<double> pitches;
         const QTextLayout* layout = b.layout();
         std::vector<std::pair<int, int>> lines;
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             lines.emplace_back(line.textStart(), line.textStart() + line.textLength());
         }
-        pitches.assign(lines.size(), 0.0);
+        std::vector<LineFonts> fonts(lines.size());
         const int base = b.position();
         size_t firstLine = 0; // fragments come in order: the lines before them are done
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -747,32 +745,74 @@ public:
                 continue;
             const QTextCharFormat cf = frag.charFormat();
             if (cf.isImageFormat())
-                return {}; // a picture sets its own line's height
-            const double pitch = PitchOf(cf.font().resolve(m_default));
+                return {};
+            const LineMetrics m = MetricsOf(cf.font().resolve(m_default));
             const int start = frag.position() - base, end = start + frag.length();
             while (firstLine < lines.size() && lines[firstLine].second <= start)
                 ++firstLine;
             for (size_t i = firstLine; i < lines.size() && lines[i].first < end; ++i)
-                pitches[i] = std::max(pitches[i], pitch);
+                Add(fonts[i], m);
         }
-        return pitches;
+        // A line without text (an empty paragraph) takes the paragraph mark's font.
+        const LineMetrics mark = MetricsOf(b.charFormat().font().resolve(m_default));
+        for (LineFonts& f : fonts)
+            if (f.Pitch() <= 0)
+                Add(f, mark);
+        return fonts;
     }
 
 private:
-    double PitchOf(const QFont& font)
+    static void Add(LineFonts& f, const LineMetrics& m)
     {
-        for (const auto& [known, pitch] : m_known)
+        const double pitch = m.Pitch();
+        f.smallest = f.Pitch() > 0 ? std::min(f.smallest, pitch) : pitch;
+        f.ascent = std::max(f.ascent, m.ascent + m.gap);
+        f.descent = std::max(f.descent, m.descent);
+    }
+
+    LineMetrics MetricsOf(const QFont& font)
+    {
+        for (const auto& [known, metrics] : m_known)
             if (known == font)
-                return pitch;
-        const double pitch = MetricsOf(font).Pitch();
+                return metrics;
+        const LineMetrics metrics = rtf::MetricsOf(font);
         if (m_known.size() < 32)
-            m_known.emplace_back(font, pitch);
-        return pitch;
+            m_known.emplace_back(font, metrics);
+        return metrics;
     }
 
     QFont m_default;
-    std::vector<std::pair<QFont, double>> m_known;
+    std::vector<std::pair<QFont, LineMetrics>> m_known;
 };
+
+// A line's height, its baseline below its top and the part of its height
+// below the text that may hang past a page's end, points, under \sl and
+// \slmult as a word processor sets them: the extra of "at least" above the
+// text; that of a multiple below it (where a page holds it or not), and above
+// it on later lines by the multiple of what the line's largest font adds to
+// its smallest; an exact height with the baseline at four fifths of it.
+struct LineHeight {
+    double height, ascent, overhang;
+};
+
+LineHeight HeightOf(const LineFonts& f, int lineSpacing, bool multiple, bool firstLine)
+{
+    const double pitch = f.Pitch();
+    if (lineSpacing == 0)
+        return {pitch, f.ascent, 0};
+    if (multiple) {
+        const double m = std::abs(lineSpacing) / 240.0;
+        if (m < 1)
+            return {pitch * m, f.ascent * m, 0};
+        const double above = firstLine ? 0.0 : (m - 1) * (pitch - f.smallest);
+        return {pitch + (m - 1) * f.smallest + above, f.ascent + above, (m - 1) * f.smallest};
+    }
+    const double twips = std::abs(lineSpacing) / 20.0;
+    if (lineSpacing < 0)
+        return {twips, twips * 0.8, 0};
+    const double height = std::max(pitch, twips);
+    return {height, f.ascent + height - pitch, 0};
+}
 
 // Whether a block follows the one before it in the same frame or table cell.
 bool SameFlow(const QTextBlock& previous, const QTextBlock& b, QTextFrame* frame)
@@ -783,58 +823,160 @@ bool SameFlow(const QTextBlock& previous, const QTextBlock& b, QTextFrame* frame
     return !table || table->cellAt(previous.position()) == table->cellAt(b.position());
 }
 
+// The line boxes of a block whose format FitLinePitches had no need to change.
+struct LineBoxData : QTextBlockUserData {
+    explicit LineBoxData(QVariantList b) : boxes(std::move(b)) {}
+    QVariantList boxes;
+};
+
+// A block's own space before and after and line height, as ToTextDocument set
+// them (FitLinePitches changes them and keeps these).
+struct OwnSpacing {
+    double before, after, lineHeight;
+};
+
+OwnSpacing OwnSpacingOf(const QTextBlockFormat& bf)
+{
+    const QVariantList kept = bf.property(kFirstLineProperty).toList();
+    if (kept.size() == 3)
+        return {kept[0].toDouble(), kept[1].toDouble(), kept[2].toDouble()};
+    return {bf.topMargin(), bf.bottomMargin(), bf.lineHeight()};
+}
+
 } // namespace
 
 void FitLinePitches(QTextDocument* document)
 {
-    LinePitches pitches(document);
+    LineMeasure measure(document);
     std::vector<std::pair<QTextBlock, QTextBlockFormat>> changes;
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat bf = b.blockFormat();
         const QVariantList spacing = bf.property(kLineSpacingProperty).toList();
+        if (spacing.size() != 2) {
+            // A paragraph holding a picture keeps Qt's line heights; in the
+            // flow it still takes the space after above it as well as its own.
+            const QTextBlock previous = b.previous();
+            if (!SameFlow(previous, b, QTextCursor(b).currentFrame()))
+                continue;
+            const OwnSpacing own = OwnSpacingOf(bf);
+            QTextBlockFormat fitted = bf;
+            fitted.setProperty(kFirstLineProperty, QVariantList{own.before, own.after, own.lineHeight});
+            fitted.setTopMargin(own.before + OwnSpacingOf(previous.blockFormat()).after);
+            if (fitted != bf)
+                changes.emplace_back(b, fitted);
+            continue;
+        }
+        document->documentLayout()->blockBoundingRect(b); // Qt lays out lazily: the block's lines now
         const QTextLayout* layout = b.layout();
-        if (spacing.size() != 2 || bf.hasProperty(kFirstLineProperty) || !layout || layout->lineCount() < 2
+        if (!layout || layout->lineCount() < 1
             || bf.lineHeightType() != QTextBlockFormat::FixedHeight)
             continue;
-        const std::vector<double> lines = pitches.Of(b);
-        if (lines.empty())
-            continue;
-        const double later = *std::max_element(lines.begin() + 1, lines.end());
-        if (later <= 0 || lines.front() <= later + 0.01)
+        const std::vector<LineFonts> lines = measure.Of(b);
+        if (lines.size() != size_t(layout->lineCount()))
             continue;
         const int lineSpacing = spacing[0].toInt();
         const bool multiple = spacing[1].toBool();
-        const double fixed = LinePitch(later, lineSpacing, multiple) * 96.0 / 72.0;
-        // The first line's own height less the later lines': under \slmult a
-        // word processor adds the spacing's share of the later lines' pitch to
-        // the first line, not of its own.
-        const double extra = multiple ? (lines.front() - later) * 96.0 / 72.0 : bf.lineHeight() - fixed;
-        // Qt keeps the larger of a block's top margin and the bottom margin
-        // of the block before it, and gives the first block of a frame none:
-        // the extra goes on top of what lies between the two, above the
-        // document's first block into the document's own margin (unless a
-        // page break before it would then break a page above it), and the
-        // first block of a cell or after a table keeps its lines as they are.
-        const QTextBlock previous = b.previous();
+        const OwnSpacing own = OwnSpacingOf(bf);
+        // Qt keeps the larger of a block's top margin and the bottom margin of
+        // the block before it, where a word processor adds the two; and it
+        // gives none to the first block of a frame or table cell, nor to the
+        // one after a table, where a word processor keeps the space before:
+        // that goes into the block, above its first line. Nor does it keep the
+        // space after of a cell's last block or of the one before a table:
+        // that goes into the block below its last line.
+        const QTextBlock previous = b.previous(), next = b.next();
         QTextFrame* frame = QTextCursor(b).currentFrame();
-        const bool atStart = !previous.isValid() && frame == document->rootFrame()
-                             && !(bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
-        if (extra <= 0.01 || (!atStart && !SameFlow(previous, b, frame)))
-            continue;
-        QTextBlockFormat fitted = bf;
-        fitted.setProperty(kFirstLineProperty, QVariantList{bf.topMargin(), bf.lineHeight()});
-        if (atStart) {
-            QTextFrameFormat ff = frame->frameFormat();
-            ff.setTopMargin(ff.topMargin() + extra);
-            frame->setFrameFormat(ff);
-        } else {
-            fitted.setTopMargin(std::max(bf.topMargin(), previous.blockFormat().bottomMargin()) + extra);
+        const bool inFlow = SameFlow(previous, b, frame);
+        const bool inCell = qobject_cast<QTextTable*>(frame) != nullptr;
+        const bool flowsOn = next.isValid() && SameFlow(b, next, QTextCursor(next).currentFrame());
+        const bool trails = inCell ? !flowsOn : next.isValid() && QTextCursor(next).currentFrame() != frame;
+        const double lead = inFlow ? 0.0 : own.before;
+        constexpr double kUnitsPerPoint = 96.0 / 72.0;
+        QVariantList boxes;
+        double y = lead;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const LineHeight h = HeightOf(lines[i], lineSpacing, multiple, i == 0);
+            boxes << y << h.height * kUnitsPerPoint << h.ascent * kUnitsPerPoint << h.overhang * kUnitsPerPoint;
+            y += h.height * kUnitsPerPoint;
         }
-        fitted.setLineHeight(fixed, QTextBlockFormat::FixedHeight);
-        changes.emplace_back(b, fitted);
+        if (trails)
+            y += own.after;
+        // Every line of a block is one height in Qt, cut to its fixed point:
+        // the block as tall as its lines together, and each line where its
+        // share of that puts it.
+        const double each = std::floor(y / double(lines.size()) * 64 + 1e-6) / 64;
+        const double scale = y > 0 ? each * double(lines.size()) / y : 1.0;
+        for (qsizetype k = 0; k < boxes.size(); k += 4) {
+            boxes[k] = boxes[k].toDouble() * scale;
+            boxes[k + 1] = boxes[k + 1].toDouble() * scale;
+        }
+        const double above = inFlow ? OwnSpacingOf(previous.blockFormat()).after : 0.0;
+        const double top = inFlow ? own.before + above : 0.0;
+        // Where Qt gives the block its height and spaces already, the boxes go
+        // in its user data: a format changed would lay it out again.
+        const bool asQtHasIt = !bf.hasProperty(kFirstLineProperty) && lead == 0 && !(trails && own.after > 0)
+                               && std::floor(bf.lineHeight() * 64) / 64 == each
+                               && (inFlow ? std::max(bf.topMargin(), above) == top : bf.topMargin() == 0);
+        if (asQtHasIt) {
+            b.setUserData(new LineBoxData(std::move(boxes)));
+            continue;
+        }
+        b.setUserData(nullptr);
+        QTextBlockFormat fitted = bf;
+        fitted.setProperty(kFirstLineProperty, QVariantList{own.before, own.after, own.lineHeight});
+        fitted.setProperty(kLineBoxesProperty, boxes);
+        fitted.setLineHeight(each, QTextBlockFormat::FixedHeight);
+        fitted.setTopMargin(top);
+        fitted.setBottomMargin(trails ? 0.0 : own.after);
+        if (fitted != bf)
+            changes.emplace_back(b, fitted);
     }
-    for (const auto& [b, bf] : changes)
-        QTextCursor(b).setBlockFormat(bf);
+    if (changes.empty())
+        return;
+    // One edit: the layout runs again once over all the blocks changed (block
+    // by block, Qt leaves some past a table without their lines).
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (const auto& [b, bf] : changes) {
+        QTextCursor at(b);
+        at.setBlockFormat(bf);
+    }
+    edit.endEditBlock();
+}
+
+LineBox LineBoxOf(const QTextBlock& block, int line)
+{
+    const QTextLayout* layout = block.layout();
+    if (!layout || line < 0 || line >= layout->lineCount())
+        return {};
+    const QTextLine l = layout->lineAt(line);
+    const QTextBlockFormat bf = block.blockFormat();
+    QVariantList boxes = bf.property(kLineBoxesProperty).toList();
+    if (boxes.isEmpty())
+        if (const auto* data = dynamic_cast<const LineBoxData*>(block.userData()))
+            boxes = data->boxes;
+    if (boxes.size() == qsizetype(layout->lineCount()) * 4) {
+        const qsizetype at = qsizetype(line) * 4;
+        return {boxes[at].toDouble(), boxes[at + 1].toDouble(), boxes[at + 2].toDouble(), boxes[at + 3].toDouble()};
+    }
+    // A line of fixed pitch takes that pitch, not Qt's box of its font (a
+    // little taller): it ends where the next line starts. Qt advances by the
+    // pitch in its fixed point (1/64, cut off).
+    const bool fixed = bf.lineHeightType() == QTextBlockFormat::FixedHeight && bf.lineHeight() > 0;
+    return {l.y(), fixed ? std::floor(bf.lineHeight() * 64) / 64 : l.height(), l.ascent(), 0};
+}
+
+double SpaceBeforeOf(const QTextBlock& block)
+{
+    return OwnSpacingOf(block.blockFormat()).before;
+}
+
+const QTextOption::Tab* StopAfter(const QList<QTextOption::Tab>& tabs, double x)
+{
+    for (const QTextOption::Tab& t : tabs)
+        if (t.position > x + 0.01)
+            return &t;
+    return nullptr;
 }
 
 void PlaceTabStops(QTextDocument* document)

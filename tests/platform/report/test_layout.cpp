@@ -455,16 +455,18 @@ TEST_F(ReportTest, RichTextTableCellsKeepTheirBorders)
     }
 }
 
-TEST_F(ReportTest, BarTabsDrawARuleDownEachLineAndStopNothing)
+TEST_F(ReportTest, BarTabsRuleTheParagraphWithItsSpacingAndStopNothing)
 {
     // Bars at 1 and 3 inches around a stop at 2, under an indent that moves
-    // neither; the paragraph wraps onto later lines, and each line's rule
-    // ends where the next line's begins.
+    // neither; the paragraph wraps onto later lines, and each bar rules it
+    // from the top of its space before (6 pt) to the end of its space after
+    // (12 pt), in one piece.
     QString words;
     for (int i = 0; i < 30; ++i)
         words += " palabra";
     const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Antes\\par "
-                        "\\pard\\li720\\tb1440\\tx2880\\tb4320 uno\\tab dos" + words + "\\par\\pard Despues\\par}";
+                        "\\pard\\li720\\sb120\\sa240\\tb1440\\tx2880\\tb4320 uno\\tab dos" + words
+                        + "\\par\\pard Despues\\par}";
     const PreparedPage& page = FirstPageWithBody(rtf);
     const auto texts = ItemsOf(page, "RichBody", ItemKind::Text);
     auto find = [&](const char* t) {
@@ -485,26 +487,49 @@ TEST_F(ReportTest, BarTabsDrawARuleDownEachLineAndStopNothing)
         }
     ASSERT_GE(lines.size(), 2u);
     const auto rules = ItemsOf(page, "RichBody", ItemKind::Line);
-    ASSERT_EQ(rules.size(), 2 * lines.size()); // two bars on each line
-    std::map<long, std::pair<double, double>> spans; // by x, a tenth of a millimetre: top and bottom
-    for (const auto* r : rules) {
-        EXPECT_DOUBLE_EQ(r->line.x1(), r->line.x2());
-        auto [it, fresh] = spans.try_emplace(std::lround(r->line.x1() * 10), r->line.y1(), r->line.y2());
-        if (!fresh) {
-            EXPECT_NEAR(it->second.second, r->line.y1(), 0.01); // the lines' rules join
-            it->second.second = r->line.y2();
-        }
-    }
-    ASSERT_EQ(spans.size(), 2u);
+    ASSERT_EQ(rules.size(), 2u); // one down the paragraph at each bar
     const double x[] = {25.4, 76.2};
-    int k = 0;
-    for (const auto& [at, span] : spans) {
-        EXPECT_NEAR(at / 10.0 - antes->rect.left(), x[k++], 0.2);
-        EXPECT_NEAR(span.first, dos->rect.top(), 0.3);
-        EXPECT_GE(span.first, antes->rect.bottom() - 0.01);
-        EXPECT_LE(span.second, despues->rect.top() + 0.01);
-        EXPECT_NEAR(span.second, last, 0.01); // down to the last line's end
+    const double before = 6 * 25.4 / 72, after = 12 * 25.4 / 72;
+    for (int k = 0; k < 2; ++k) {
+        const QLineF rule = rules[size_t(k)]->line;
+        EXPECT_DOUBLE_EQ(rule.x1(), rule.x2());
+        EXPECT_NEAR(rule.x1() - antes->rect.left(), x[k], 0.2);
+        EXPECT_NEAR(rule.y1(), dos->rect.top() - before, 0.05);
+        EXPECT_NEAR(rule.y2(), last + after, 0.05);
+        EXPECT_NEAR(rule.y1(), antes->rect.bottom(), 0.05);  // the paragraphs' spaces add up
+        EXPECT_NEAR(rule.y2(), despues->rect.top(), 0.05);
     }
+}
+
+TEST_F(ReportTest, TabsOfLaterLinesUnderAFirstLineIndentGoToTheirOwnStops)
+{
+    // A hanging indent: the first line's tab goes to the indent (half an
+    // inch), which the later lines (after line breaks) must skip for their
+    // own stops: left at 2 inches, right at 4, leaders of dots to it.
+    const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Antes\\par "
+                        "\\pard\\li720\\fi-360\\tx2880\\tqr\\tldot\\tx5760 1.\\tab uno\\line a\\tab tres"
+                        "\\line b\\tab\\tab fin\\par}";
+    const PreparedPage& page = FirstPageWithBody(rtf);
+    const auto texts = ItemsOf(page, "RichBody", ItemKind::Text);
+    auto find = [&](const char* t) {
+        const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto* r) { return r->text == t; });
+        return it == texts.end() ? nullptr : *it;
+    };
+    const PageItem* antes = find("Antes");
+    ASSERT_TRUE(antes);
+    const double left = antes->rect.left();
+    const struct { const char* word; bool end; double mm; } placed[] = {
+        {"uno", false, 12.7}, {"tres", false, 50.8}, {"fin", true, 101.6 - 0.53}};
+    for (const auto& p : placed) {
+        const PageItem* r = find(p.word);
+        ASSERT_TRUE(r) << p.word;
+        EXPECT_NEAR((p.end ? r->rect.right() : r->rect.left()) - left, p.mm, 0.3) << p.word;
+    }
+    // The dots run from the stop at 2 inches to the text set against the right one.
+    const auto dots = std::find_if(texts.begin(), texts.end(), [](const auto* r) { return r->text.startsWith(".."); });
+    ASSERT_NE(dots, texts.end());
+    EXPECT_GT((*dots)->rect.left() - left, 50.8 - 0.5);
+    EXPECT_NEAR((*dots)->rect.right(), find("fin")->rect.left(), 0.5);
 }
 
 TEST_F(ReportTest, ExactRowHeightsCutTheirContentAndMinimumRowsGrow)

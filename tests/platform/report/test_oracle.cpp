@@ -230,3 +230,43 @@ TEST_F(ReportOracle, APageHoldsEveryLineWhosePitchFitsOnIt)
         EXPECT_EQ(a->page, b->page) << word;
     }
 }
+
+TEST_F(ReportOracle, EachLineTakesItsOwnPitchAndEachParagraphItsSpaceBefore)
+{
+    // A larger run on a paragraph's second line or opening it, under single,
+    // one and a half, double and "at least" spacing, in a table cell and after
+    // a table; space after and space before in a row, space after before a
+    // table and at the end of a cell; space before the text's first paragraph,
+    // a cell's first, the one after a table and after a page break. The first
+    // page ends in a line whose extra below (one and a half) hangs past the
+    // margin: the page holds it, as the word processor's does.
+    const auto [mine, theirs] = PrintBoth("oraculo_renglones.rtf", tmp);
+    ASSERT_FALSE(mine.empty() || theirs.empty());
+    // The space before the first paragraph at the top of the band, and after
+    // the break at the top of the new page, within a millimetre (the two PDFs'
+    // fonts box a word a little differently).
+    for (const char* word : {"Antes", "n01"}) {
+        const PdfWord* a = Find(mine, QString::fromUtf8(word));
+        const PdfWord* b = Find(theirs, QString::fromUtf8(word));
+        ASSERT_TRUE(a && b) << word;
+        EXPECT_EQ(a->page, b->page) << word;
+        EXPECT_NEAR(a->y1, b->y1, 72 / 25.4) << word;
+    }
+    // Every word of the body's size from the first line's within a point (a
+    // third of a millimetre) of where the word processor puts it.
+    const PdfWord* ourTop = Find(mine, QStringLiteral("Antes"));
+    const PdfWord* theirTop = Find(theirs, QStringLiteral("Antes"));
+    ASSERT_TRUE(ourTop && theirTop);
+    static const QRegularExpression body(QStringLiteral("^[a-z]\\d\\d$"));
+    int compared = 0;
+    for (const PdfWord& a : mine) {
+        if (!body.match(a.text).hasMatch())
+            continue;
+        const PdfWord* b = Find(theirs, a.text);
+        ASSERT_TRUE(b) << a.text.toStdString();
+        EXPECT_EQ(a.page, b->page) << a.text.toStdString();
+        EXPECT_NEAR(a.y1 - ourTop->y1, b->y1 - theirTop->y1, 1.0) << a.text.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 400);
+}

@@ -97,9 +97,10 @@ struct Ours {
             const int at = end ? i + int(word.size()) : i;
             const QTextLine line = b.layout()->lineForTextPosition(i);
             const QRectF br = doc.documentLayout()->blockBoundingRect(b);
+            const rtf::LineBox box = rtf::LineBoxOf(b, line.lineNumber());
             if (baseline)
-                *baseline = (br.top() + line.y() + line.ascent()) * kPtPerUnit;
-            return {(br.left() + line.cursorToX(at)) * kPtPerUnit, (br.top() + line.y()) * kPtPerUnit};
+                *baseline = (br.top() + box.top + box.ascent) * kPtPerUnit;
+            return {(br.left() + line.cursorToX(at)) * kPtPerUnit, (br.top() + box.top) * kPtPerUnit};
         }
         ADD_FAILURE() << word.toStdString();
         return {0, 0};

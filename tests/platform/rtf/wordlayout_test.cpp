@@ -148,10 +148,10 @@ TEST(RtfWordLayout, LinePitchOfTheMetricCompatibleFaces)
     EXPECT_NEAR(laid.doc.documentLayout()->blockBoundingRect(b).top() - y0, 2 * pitch, 0.1);
 }
 
-// A paragraph opening with a larger run: the later lines keep the body's pitch,
-// the first line its own, and the paragraph is as tall as its lines. A larger
-// run further on still sets the pitch of every line, and exact spacing wins
-// over the fonts.
+// Each line takes the pitch of its own largest font, under \sl and \slmult as
+// the word processor sets them line by line, and the paragraph is as tall as
+// its lines together: wherever the larger run lies, at the start of the text,
+// in a table cell or after a table.
 TEST(RtfWordLayout, LinesTakeThePitchOfTheirOwnLargestFont)
 {
     EnsureGui();
@@ -162,29 +162,37 @@ TEST(RtfWordLayout, LinesTakeThePitchOfTheirOwnLargestFont)
     const struct {
         const char* name;
         QByteArray text;
-        double first, later; // a line's height, points
+        double first, later, last; // a line's height, points
     } cases[] = {
-        {"single", "\\pard\\sb120{\\fs32 GRANDE}" + body, large, small},
-        {"one and a half", "\\pard\\sb120\\sl360\\slmult1{\\fs32 GRANDE}" + body, large + small / 2, 1.5 * small},
-        {"at least", "\\pard\\sb120\\sl300{\\fs32 GRANDE}" + body, large, 15},
-        {"exact", "\\pard\\sb120\\sl-300{\\fs32 GRANDE}" + body, 15, 15},
-        {"larger at the end", "\\pard\\sb120" + body + "{\\fs32  GRANDE}", large, large},
+        {"single", "\\pard\\sb120{\\fs32 GRANDE}" + body, large, small, small},
+        {"one and a half", "\\pard\\sb120\\sl360\\slmult1{\\fs32 GRANDE}" + body, large + small / 2, 1.5 * small,
+         1.5 * small},
+        {"at least", "\\pard\\sb120\\sl300{\\fs32 GRANDE}" + body, large, 15, 15},
+        {"exact", "\\pard\\sb120\\sl-300{\\fs32 GRANDE}" + body, 15, 15, 15},
+        {"larger at the end", "\\pard\\sb120" + body + "{\\fs32  GRANDE}", small, small, large},
+        {"larger at the end, one and a half", "\\pard\\sb120\\sl360\\slmult1" + body + "{\\fs32  GRANDE}",
+         1.5 * small, 1.5 * small, 1.5 * large},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Before it a paragraph whose space after Qt would take as the space
-        // between the two.
+        // Before it a paragraph with space after: the word processor adds the
+        // two spaces, where Qt would take the larger.
         const QByteArray rtf = Rtf("\\pard\\sa180 antes\\par" + c.text + "\\par\\pard siguiente\\par");
         Laid laid(rtf);
         auto* layout = laid.doc.documentLayout();
         const QTextBlock b = laid.doc.begin().next();
-        const QTextLayout* tl = b.layout();
-        ASSERT_GE(tl->lineCount(), 3);
-        auto baseline = [&](int i) { return (tl->lineAt(i).y() + tl->lineAt(i).ascent()) * 0.75; };
-        for (int i = 2; i < tl->lineCount(); ++i)
-            EXPECT_NEAR(baseline(i) - baseline(i - 1), c.later, 0.2) << i;
-        const double height = small + 9 + c.first + (tl->lineCount() - 1) * c.later;
+        const int lines = b.layout()->lineCount();
+        ASSERT_GE(lines, 3);
+        double sum = 0;
+        for (int i = 0; i < lines; ++i) {
+            const LineBox box = LineBoxOf(b, i);
+            const double want = i == 0 ? c.first : i == lines - 1 ? c.last : c.later;
+            EXPECT_NEAR(box.height * 0.75, want, 0.05) << i;
+            EXPECT_NEAR(box.top * 0.75, sum, 0.1) << i; // each line where the one above ends
+            sum += box.height * 0.75;
+        }
         const double top = layout->blockBoundingRect(b.previous()).top();
+        const double height = small + 9 + 6 + sum;
         EXPECT_NEAR((layout->blockBoundingRect(b.next()).top() - top) * 0.75, height, 0.1);
 
         // Written out, the paragraph keeps its own spacing before and line
@@ -193,32 +201,75 @@ TEST(RtfWordLayout, LinesTakeThePitchOfTheirOwnLargestFont)
         LoadIntoTextDocument(rtf, &unfitted);
         const Document back = FromTextDocument(laid.doc), before = FromTextDocument(unfitted);
         EXPECT_EQ(Para(back, 1).format.spaceBefore, 120);
+        EXPECT_EQ(Para(back, 0).format.spaceAfter, 180);
         EXPECT_EQ(Para(back, 1).format.lineSpacing, Para(before, 1).format.lineSpacing);
         FitLinePitches(&laid.doc);
         EXPECT_NEAR((layout->blockBoundingRect(b.next()).top() - top) * 0.75, height, 0.1);
     }
 
-    // The text's first paragraph, which Qt gives no space above of its own
-    // (the document's margin it takes in whole pixels).
-    Laid first(Rtf("\\pard{\\fs32 GRANDE}" + body + "\\par\\pard siguiente\\par"));
-    const QTextBlock b = first.doc.begin();
-    const int lines = b.layout()->lineCount();
-    EXPECT_NEAR(first.doc.documentLayout()->blockBoundingRect(b.next()).top() * 0.75, large + (lines - 1) * small, 0.4);
-    EXPECT_NEAR((b.layout()->lineAt(2).y() - b.layout()->lineAt(1).y()) * 0.75, small, 0.05);
-
-    // A cell's first paragraph has no space above it to take the first line's
-    // extra height: its lines stay one pitch apart, as its second one's do not.
-    Laid cell(Rtf("\\trowd\\cellx3000\\cellx9000\\pard\\intbl a\\cell\\pard\\intbl{\\fs32 GRANDE}" + body
-                  + "\\par{\\fs32 MAYOR}" + body + "\\cell\\row\\pard\\par"));
-    const struct { const char* word; double later; } inCell[] = {{"GRANDE", large}, {"MAYOR", small}};
-    for (const auto& c : inCell) {
-        QTextBlock p = cell.doc.begin();
-        while (p.isValid() && !p.text().startsWith(QLatin1String(c.word)))
+    // Where Qt gives a paragraph no space above (the text's first paragraph, a
+    // cell's first, the one after a table) it keeps its own space before, and
+    // a larger run on the first line leaves the later lines at the body's pitch.
+    const struct { const char* name; QByteArray text; const char* word; } starts[] = {
+        {"text", "\\pard\\sb240{\\fs32 GRANDE}" + body + "\\par\\pard siguiente\\par", "GRANDE"},
+        {"cell", "\\trowd\\cellx3000\\cellx9000\\pard\\intbl a\\cell\\pard\\intbl\\sb240{\\fs32 MAYOR}" + body
+                     + "\\cell\\row\\pard\\par", "MAYOR"},
+        {"after a table", "\\trowd\\cellx3000\\pard\\intbl a\\cell\\row\\pard\\sb240{\\fs32 ENORME}" + body + "\\par",
+         "ENORME"},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.name);
+        Laid laid(Rtf(s.text));
+        QTextBlock p = laid.doc.begin();
+        while (p.isValid() && !p.text().startsWith(QLatin1String(s.word)))
             p = p.next();
-        ASSERT_TRUE(p.isValid()) << c.word;
-        ASSERT_GE(p.layout()->lineCount(), 3) << c.word;
-        EXPECT_NEAR((p.layout()->lineAt(2).y() - p.layout()->lineAt(1).y()) * 0.75, c.later, 0.05) << c.word;
+        ASSERT_TRUE(p.isValid());
+        ASSERT_GE(p.layout()->lineCount(), 3);
+        EXPECT_NEAR(LineBoxOf(p, 0).top * 0.75, 12, 0.1);
+        EXPECT_NEAR(LineBoxOf(p, 0).height * 0.75, large, 0.05);
+        EXPECT_NEAR(LineBoxOf(p, 2).height * 0.75, small, 0.05);
+        EXPECT_NEAR((LineBoxOf(p, 2).top - LineBoxOf(p, 1).top) * 0.75, small, 0.05);
     }
+}
+
+// Spaces Qt would take the larger of, or leave out, as the word processor keeps
+// them: each case against the same text without the space, the distance from
+// one paragraph's first line to the other's.
+TEST(RtfWordLayout, SpacesAroundParagraphsAndTablesAreKept)
+{
+    EnsureGui();
+    const struct {
+        const char* name;
+        const char* with;
+        const char* without;
+        double more; // points
+    } cases[] = {
+        {"space after and before add up", "\\pard\\sa240 uno\\par\\pard\\sb120 dos\\par",
+         "\\pard\\sa240 uno\\par\\pard dos\\par", 6},
+        {"space after before a table", "\\pard\\sa240 uno\\par\\trowd\\cellx3000\\pard\\intbl dos\\cell\\row\\pard\\par",
+         "\\pard uno\\par\\trowd\\cellx3000\\pard\\intbl dos\\cell\\row\\pard\\par", 12},
+        {"space after at the end of a cell", "\\trowd\\cellx3000\\pard\\intbl\\sa240 uno\\cell\\row\\pard dos\\par",
+         "\\trowd\\cellx3000\\pard\\intbl uno\\cell\\row\\pard dos\\par", 12},
+        {"space before in a cell", "\\pard uno\\par\\trowd\\cellx3000\\pard\\intbl\\sb240 dos\\cell\\row\\pard\\par",
+         "\\pard uno\\par\\trowd\\cellx3000\\pard\\intbl dos\\cell\\row\\pard\\par", 12},
+        {"space before after a table", "\\trowd\\cellx3000\\pard\\intbl uno\\cell\\row\\pard\\sb240 dos\\par",
+         "\\trowd\\cellx3000\\pard\\intbl uno\\cell\\row\\pard dos\\par", 12},
+    };
+    auto distance = [](const char* body) {
+        Laid laid(Rtf(body));
+        double tops[2] = {0, 0};
+        int found = 0;
+        for (QTextBlock b = laid.doc.begin(); b.isValid(); b = b.next())
+            for (const char* word : {"uno", "dos"})
+                if (b.text() == QLatin1String(word)) {
+                    tops[word[0] == 'd'] = laid.doc.documentLayout()->blockBoundingRect(b).top() + LineBoxOf(b, 0).top;
+                    ++found;
+                }
+        EXPECT_EQ(found, 2) << body;
+        return (tops[1] - tops[0]) * 0.75;
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(distance(c.with) - distance(c.without), c.more, 0.05) << c.name;
 }
 
 TEST(RtfWordLayout, CharacterPositionsAndCapitals)
@@ -353,6 +404,10 @@ TEST(RtfWordLayout, ControlCharactersAreDroppedWhereverTheyComeFrom)
     const Document d = ParseRtf(text);
     EXPECT_EQ(PlainText(d), "a\tbc");
     EXPECT_EQ(PlainText(ParseRtf(WriteRtf(d))), PlainText(d));
+    // A paragraph separator in the text is the line break it is written as.
+    const Document separated = ParseRtf(Rtf("uno\\u8233?dos\\par"));
+    EXPECT_EQ(PlainText(separated), "uno\ndos");
+    EXPECT_EQ(PlainText(ParseRtf(WriteRtf(separated))), PlainText(separated));
 }
 
 TEST(RtfWordLayout, ManyRunsInOneParagraph)

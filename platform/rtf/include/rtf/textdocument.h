@@ -10,7 +10,9 @@
 
 #include <QByteArray>
 #include <QTextFormat>
+#include <QTextOption>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace rtf {
@@ -26,9 +28,14 @@ inline constexpr int kBarTabsProperty = QTextFormat::UserProperty + 0x5207;
 // - on a block whose line pitch came from its text: the paragraph's \sl and
 //   \slmult (QVariantList of int and bool), for FitLinePitches;
 inline constexpr int kLineSpacingProperty = QTextFormat::UserProperty + 0x5205;
-// - on a block whose first line's taller pitch went into its top margin: the
-//   top margin and line height it had before (layout units), for writers;
+// - on a block whose lines FitLinePitches placed: the space before and after
+//   and the line height it had before (layout units), for writers;
 inline constexpr int kFirstLineProperty = QTextFormat::UserProperty + 0x5206;
+// - on such a block (or in its user data, where its format needed no change):
+//   each line's top (from the block's top), height, baseline (below its top)
+//   and overhang, layout units (QVariantList of double, four a line), for
+//   LineBoxOf;
+inline constexpr int kLineBoxesProperty = QTextFormat::UserProperty + 0x5208;
 // - on a block whose first line starts elsewhere than the others: the stops
 //   (and leaders) as the later lines count them, for PlaceTabStops;
 inline constexpr int kAlternateTabsProperty = QTextFormat::UserProperty + 0x5204;
@@ -50,19 +57,41 @@ void ToTextDocument(const Document& document, QTextDocument* target);
 // starts; under a first-line indent the block holds the first line's. Blocks
 // whose tabs are all on later lines (wrapped, or after a line break) take the
 // later lines' stops instead, and blocks with tabs on both the stops of both
-// where each tab still finds its own line's stop. Call it once the document
+// where each tab still finds its own line's stop; otherwise a block keeps the
+// first line's and kAlternateTabsProperty, and the layout that draws the text
+// moves the later lines' text to their own stops. Call it once the document
 // has its text width, before ApplyRowHeights.
 void PlaceTabStops(QTextDocument* document);
 
-// A word processor gives each line the pitch of the largest font on that line,
-// Qt each line of a block the one fixed height ToTextDocument set, that of the
-// paragraph's largest font. Where only the first line holds a larger font, the
-// block's lines take the later lines' pitch and the first line's extra height
-// goes into the block's top margin (its own kept in kFirstLineProperty), so
-// every later line lies where a word processor puts it. Call it once the
+// The stop a tab starting at x (from its line's start) goes to: the first one
+// past it, or nullptr.
+const QTextOption::Tab* StopAfter(const QList<QTextOption::Tab>& tabs, double x);
+
+// A word processor gives each line the pitch of the largest font on that line
+// and sets \sl and \slmult line by line; it adds a paragraph's space before to
+// the space after of the one above it, and keeps the space before of the first
+// paragraph of the text, of a table cell and after a table, and the space after
+// of a cell's last paragraph and of the one before a table. Qt gives every
+// line of a block the one fixed height ToTextDocument set, takes the larger of
+// the two spaces and drops the others. FitLinePitches gives each block the
+// height of its lines together and the spaces the word processor gives it,
+// and records where each line lies within it (LineBoxOf). Call it once the
 // document has its text width, after PlaceTabStops and before ApplyRowHeights;
-// a block it fitted once it leaves alone.
+// fitting again moves nothing.
 void FitLinePitches(QTextDocument* document);
+
+// Where a laid-out line of a block prints, layout units: its top from the top
+// of the block's bounding rectangle, its height (to the next line's top), its
+// baseline below its top, and the overhang: the part of the height below the
+// text that may hang past the end of a page (the extra of a multiple spacing,
+// which a word processor does not ask a page to hold).
+struct LineBox {
+    double top = 0, height = 0, ascent = 0, overhang = 0;
+};
+LineBox LineBoxOf(const QTextBlock& block, int line);
+
+// A block's own space before, layout units, whatever FitLinePitches made of it.
+double SpaceBeforeOf(const QTextBlock& block);
 
 // Rows shorter than their \trrh height grow to it, the room going above or
 // below each cell's text by its vertical alignment. A row of exact height
