@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 #include "DNmVexla.h"
@@ -293,6 +294,9 @@ void TablaLiqDeEst(db::Connection& conn, const QList<int>& documentos, int corri
             CorreoRegistrado correo(server, salida + QStringLiteral("/correo"));
             Sesion s(server, false, n);
             s.Casillas(true, true, salida + QStringLiteral("/pdfs"));
+            // What the set-up and the runs before wrote reaches the disk before
+            // the clock starts, so that this run's own writes wait for no one.
+            ::sync();
             znbench::ReiniciarPico();
             const double cpu0 = ProcesadorMs();
             t.push_back(Cronometrar([] { DtmNmVexla->ProcLiqDeEst(); }));
@@ -341,6 +345,7 @@ void CompararLibreOffice(appsrv::IAppServer& server, const QString& archivo, int
         throw rtl::Exception(QStringLiteral("soffice cannot convert the documents"));
     for (int r = 0; r < corridas; ++r) {
         QDir(carpeta).removeRecursively();
+        ::sync();
         propio.push_back(znbench::ProcesoMs(znbench::EstePrograma(),
                                             {znbench::kHijo, archivo, carpeta, QString::number(comparados)}));
         ajeno.push_back(lo.ConvertirMs(rtfs));
