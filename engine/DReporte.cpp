@@ -195,7 +195,9 @@ TfrxReport* TDtmReporte::Crear(const QString& nombre, int manejo) {
     if (!QFile::exists(plantilla))
         return nullptr;
     auto* rpt = new TfrxReport(nombre, this);
-    rpt->LoadFromFile(plantilla);
+    // A run uses one or two of the set's reports: each template is read when
+    // its report is first prepared or looked at, not all of them at creation.
+    rpt->LoadFromFileWhenUsed(plantilla);
     rpt->pdfOptions.title = Utf8(kAsuntoPdf);
     rpt->pdfOptions.subject = Utf8(kAsuntoPdf);
 

@@ -1,4 +1,4 @@
-// bench_liqde [--full] [--runs N]
+// bench_liqde [--full] [--runs N] [--docs N,N...] [--solo-est]
 //
 // The final settlement of option 14 over leavers with 40 accruals of the
 // definitive payroll, one settled holiday period, one severance row and 5
@@ -14,7 +14,10 @@
 //    as PDFs by this program and converted from RTF by LibreOffice, both as whole
 //    processes timed from start to exit.
 //
-// `--hijo db carpeta n` is the child that makes the PDFs of the first n contracts.
+// `--docs` gives ProcLiqDeEst other sizes, the first the reference of the
+// per-document ratio; `--solo-est` runs ProcLiqDeEst alone, for profiling.
+// `--hijo db carpeta n` is the child that makes the PDFs of the first n contracts;
+// `--base db n` writes the database of n contracts, to time or profile a child alone.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +33,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ctime>
+#include <unistd.h>
 #include <vector>
 
 #include "DNmVexla.h"
@@ -183,6 +188,14 @@ double Cronometrar(const std::function<void()>& f) {
     return reloj.nsecsElapsed() / 1e6;
 }
 
+// The processor time of this process, in milliseconds: unlike the clock on the
+// wall it does not count what other programs of a busy machine take.
+double ProcesadorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // ProcLiqDe `corridas` times; the median in milliseconds and the headers it made.
 double MedianaLiqDe(appsrv::IAppServer& server, int contratos, int corridas, int& encabezados) {
     std::vector<double> t;
@@ -227,6 +240,125 @@ int Hijo(const QString& base, const QString& carpeta, int contratos) {
     return QDir(carpeta).entryList(QDir::Files).size() == contratos ? 0 : 1;
 }
 
+// ProcLiqDe over each size, on the SQLite file and, when ZN_TEST_PG names a
+// server, on PostgreSQL.
+void TablaLiqDe(appsrv::IAppServer& server, const QList<int>& resoluciones, int corridas, const QTemporaryDir& dir) {
+    std::printf("consolidated settlement, ProcLiqDe (40 accruals, 5 bases per contract, median of %d)\n", corridas);
+    std::printf("%-12s %10s %10s %12s %12s\n", "database", "contracts", "headers", "time (ms)", "time ratio");
+    auto tabla = [&](const char* nombre, appsrv::IAppServer& s, int n, double& referencia) {
+        int encabezados = 0;
+        const double ms = MedianaLiqDe(s, n, corridas, encabezados);
+        if (referencia == 0)
+            referencia = ms;
+        std::printf("%-12s %10d %10d %12.1f %12.2f\n", nombre, n, encabezados, ms, ms / referencia);
+    };
+    double referencia = 0;
+    for (int n : resoluciones)
+        tabla("SQLite file", server, n, referencia);
+    const QString pg = qEnvironmentVariable("ZN_TEST_PG");
+    if (pg.isEmpty()) {
+        std::printf("%-12s (ZN_TEST_PG is not set)\n", "PostgreSQL");
+        return;
+    }
+    znbench::EsquemaPostgres esquema(pg, QStringLiteral("b_liqde"));
+    QSqlDatabase d = esquema.conn.database();
+    CrearBase(d, zdemo::Dialect::Postgres, *std::max_element(resoluciones.begin(), resoluciones.end()));
+    std::unique_ptr<appsrv::IAppServer> spg = appsrv::CreateLocalServer(esquema.conn, dir.filePath("store-pg"));
+    double refPg = 0;
+    for (int n : resoluciones)
+        tabla("PostgreSQL", *spg, n, refPg);
+}
+
+// ProcLiqDeEst keeping, uploading and mailing the PDFs of each size.
+void TablaLiqDeEst(db::Connection& conn, const QList<int>& documentos, int corridas, const QTemporaryDir& dir) {
+    std::printf("per-employee settlement, ProcLiqDeEst: PDF kept, uploaded and mailed to a drop folder "
+                "(median of %d)\n",
+                corridas);
+    std::printf("%10s %12s %14s %14s %10s %16s\n", "documents", "time (ms)", "per doc (ms)", "CPU/doc (ms)", "mails",
+                "peak RSS (MB)");
+    double porDocumento0 = 0;
+    for (int n : documentos) {
+        std::vector<double> t, cpu;
+        long pico = -1;
+        int correos = 0;
+        for (int r = 0; r < corridas; ++r) {
+            // Every run starts as the first one: its own empty store, and the
+            // files of the runs before it left in place until the program
+            // ends. A file system that holds back the inodes freed in the
+            // last seconds makes every file a run creates cost more after the
+            // thousands of a former run were deleted, or replaced in the store.
+            const QString salida = dir.filePath(QStringLiteral("est_%1_%2").arg(n).arg(r));
+            std::unique_ptr<appsrv::IAppServer> propio =
+                appsrv::CreateLocalServer(conn, salida + QStringLiteral("/store"));
+            appsrv::IAppServer& server = *propio;
+            CorreoRegistrado correo(server, salida + QStringLiteral("/correo"));
+            Sesion s(server, false, n);
+            s.Casillas(true, true, salida + QStringLiteral("/pdfs"));
+            // What the set-up and the runs before wrote reaches the disk before
+            // the clock starts, so that this run's own writes wait for no one.
+            ::sync();
+            znbench::ReiniciarPico();
+            const double cpu0 = ProcesadorMs();
+            t.push_back(Cronometrar([] { DtmNmVexla->ProcLiqDeEst(); }));
+            cpu.push_back(ProcesadorMs() - cpu0);
+            pico = std::max(pico, znbench::PicoKb());
+            correos = QDir(salida + QStringLiteral("/correo")).entryList(QDir::Files).size();
+        }
+        const double ms = znbench::Mediana(t);
+        if (porDocumento0 == 0)
+            porDocumento0 = ms / n;
+        std::printf("%10d %12.1f %14.2f %14.2f %10d %16.1f   (per-doc ratio %.2f)\n", n, ms, ms / n,
+                    znbench::Mediana(cpu) / n, correos, pico / 1024.0, ms / n / porDocumento0);
+    }
+}
+
+// The first `comparados` documents as PDFs by this program's child and from
+// RTF by LibreOffice, both as whole processes.
+void CompararLibreOffice(appsrv::IAppServer& server, const QString& archivo, int comparados, int corridas,
+                         const QTemporaryDir& dir) {
+    std::printf("%d documents as PDFs, whole processes timed from start to exit (median of %d)\n", comparados,
+                corridas);
+    znbench::Soffice lo(dir.filePath(QStringLiteral("soffice")));
+    if (!lo.Disponible()) {
+        std::printf("LibreOffice: soffice is not installed\n");
+        return;
+    }
+    // The same documents as the loader fills them, one RTF each.
+    QStringList rtfs;
+    {
+        Sesion s(server, false, comparados);
+        s.Casillas(false, false, dir.filePath(QStringLiteral("nada")));
+        DtmNmVexla->ProcLiqDeEst();
+        PClientDataSet& doc = *DtmNmVexla->CdsDocPlan;
+        QDir().mkpath(dir.filePath(QStringLiteral("soffice/rtf")));
+        int k = 0;
+        for (doc.First(); !doc.Eof(); doc.Next()) {
+            const QString ruta = dir.filePath(QStringLiteral("soffice/rtf/doc%1.rtf").arg(++k));
+            if (!znbench::Escribir(ruta, doc.FieldByName("TEX_DOCU").AsString().toLatin1()))
+                throw rtl::Exception(QStringLiteral("cannot write ") + ruta);
+            rtfs << ruta;
+        }
+    }
+    std::vector<double> propio, ajeno;
+    const QString carpeta = dir.filePath(QStringLiteral("hijo"));
+    if (rtfs.isEmpty() || !lo.Preparar(rtfs.first()))
+        throw rtl::Exception(QStringLiteral("soffice cannot convert the documents"));
+    for (int r = 0; r < corridas; ++r) {
+        QDir(carpeta).removeRecursively();
+        ::sync();
+        propio.push_back(znbench::ProcesoMs(znbench::EstePrograma(),
+                                            {znbench::kHijo, archivo, carpeta, QString::number(comparados)}));
+        ajeno.push_back(lo.ConvertirMs(rtfs));
+    }
+    if (*std::min_element(propio.begin(), propio.end()) < 0 || *std::min_element(ajeno.begin(), ajeno.end()) < 0)
+        throw rtl::Exception(QStringLiteral("a timed process failed"));
+    const double a = znbench::Mediana(propio), b = znbench::Mediana(ajeno);
+    std::printf("%-22s %12s %14s\n", "", "time (ms)", "docs per s");
+    std::printf("%-22s %12.1f %14.1f\n", "this module", a, comparados * 1000 / a);
+    std::printf("%-22s %12.1f %14.1f\n", "LibreOffice (RTF)", b, comparados * 1000 / b);
+    std::printf("throughput ratio %.1f\n", b / a);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -241,19 +373,38 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--base")) {
+        try {
+            CrearArchivo(QString::fromLocal8Bit(argv[2]), std::max(1, std::atoi(argv[3])));
+            return 0;
+        } catch (const rtl::Exception& e) {
+            std::fprintf(stderr, "bench_liqde: %s\n", qPrintable(e.message()));
+            return 1;
+        }
+    }
     bool completo = false;
+    bool soloEst = false;
     int corridas = 3;
+    QList<int> documentos;
     for (int i = 1; i < argc; ++i) {
         const QLatin1String a(argv[i]);
         if (a == QLatin1String("--full"))
             completo = true;
+        else if (a == QLatin1String("--solo-est"))
+            soloEst = true;
         else if (a == QLatin1String("--runs") && i + 1 < argc)
             corridas = std::max(1, std::atoi(argv[++i]));
+        else if (a == QLatin1String("--docs") && i + 1 < argc)
+            for (const QString& n : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                documentos << std::max(1, n.toInt());
     }
     const QList<int> resoluciones = completo ? QList<int>{500, 1000} : QList<int>{50, 100};
-    const QList<int> documentos = completo ? QList<int>{200, 1000} : QList<int>{20, 100};
+    if (documentos.isEmpty())
+        documentos = completo ? QList<int>{200, 1000} : QList<int>{20, 100};
     const int comparados = completo ? 50 : 10;
-    const int mayor = std::max({resoluciones.last(), documentos.last(), comparados});
+    int mayor = *std::max_element(documentos.begin(), documentos.end());
+    if (!soloEst)
+        mayor = std::max({mayor, resoluciones.last(), comparados});
 
     QTemporaryDir dir;
     os::SetRoot(dir.path());
@@ -266,98 +417,14 @@ int main(int argc, char** argv) {
         CrearArchivo(archivo, mayor);
         db::Connection conn(db::ConnectionProfile::SQLite(archivo));
         std::unique_ptr<appsrv::IAppServer> server = appsrv::CreateLocalServer(conn, dir.filePath("store"));
-
-        std::printf("consolidated settlement, ProcLiqDe (40 accruals, 5 bases per contract, median of %d)\n", corridas);
-        std::printf("%-12s %10s %10s %12s %12s\n", "database", "contracts", "headers", "time (ms)", "time ratio");
-        auto tabla = [&](const char* nombre, appsrv::IAppServer& s, int n, double& referencia) {
-            int encabezados = 0;
-            const double ms = MedianaLiqDe(s, n, corridas, encabezados);
-            if (referencia == 0)
-                referencia = ms;
-            std::printf("%-12s %10d %10d %12.1f %12.2f\n", nombre, n, encabezados, ms, ms / referencia);
-        };
-        double referencia = 0;
-        for (int n : resoluciones)
-            tabla("SQLite file", *server, n, referencia);
-        const QString pg = qEnvironmentVariable("ZN_TEST_PG");
-        if (pg.isEmpty()) {
-            std::printf("%-12s (ZN_TEST_PG is not set)\n", "PostgreSQL");
-        } else {
-            znbench::EsquemaPostgres esquema(pg, QStringLiteral("b_liqde"));
-            QSqlDatabase d = esquema.conn.database();
-            CrearBase(d, zdemo::Dialect::Postgres, resoluciones.last());
-            std::unique_ptr<appsrv::IAppServer> spg = appsrv::CreateLocalServer(esquema.conn, dir.filePath("store-pg"));
-            double refPg = 0;
-            for (int n : resoluciones)
-                tabla("PostgreSQL", *spg, n, refPg);
+        if (!soloEst) {
+            TablaLiqDe(*server, resoluciones, corridas, dir);
+            std::printf("\n");
         }
-
-        std::printf("\nper-employee settlement, ProcLiqDeEst: PDF kept, uploaded and mailed to a drop folder "
-                    "(median of %d)\n",
-                    corridas);
-        std::printf("%10s %12s %14s %10s %16s\n", "documents", "time (ms)", "per doc (ms)", "mails", "peak RSS (MB)");
-        double porDocumento0 = 0;
-        for (int n : documentos) {
-            std::vector<double> t;
-            long pico = -1;
-            int correos = 0;
-            for (int r = 0; r < corridas; ++r) {
-                const QString salida = dir.filePath(QStringLiteral("est_%1_%2").arg(n).arg(r));
-                CorreoRegistrado correo(*server, salida + QStringLiteral("/correo"));
-                Sesion s(*server, false, n);
-                s.Casillas(true, true, salida + QStringLiteral("/pdfs"));
-                znbench::ReiniciarPico();
-                t.push_back(Cronometrar([] { DtmNmVexla->ProcLiqDeEst(); }));
-                pico = std::max(pico, znbench::PicoKb());
-                correos = QDir(salida + QStringLiteral("/correo")).entryList(QDir::Files).size();
-                QDir(salida).removeRecursively();
-            }
-            const double ms = znbench::Mediana(t);
-            if (porDocumento0 == 0)
-                porDocumento0 = ms / n;
-            std::printf("%10d %12.1f %14.2f %10d %16.1f   (per-doc ratio %.2f)\n", n, ms, ms / n, correos,
-                        pico / 1024.0, ms / n / porDocumento0);
-        }
-
-        std::printf("\n%d documents as PDFs, whole processes timed from start to exit (median of %d)\n", comparados,
-                    corridas);
-        znbench::Soffice lo(dir.filePath(QStringLiteral("soffice")));
-        if (!lo.Disponible()) {
-            std::printf("LibreOffice: soffice is not installed\n");
-        } else {
-            // The same documents as the loader fills them, one RTF each.
-            QStringList rtfs;
-            {
-                Sesion s(*server, false, comparados);
-                s.Casillas(false, false, dir.filePath(QStringLiteral("nada")));
-                DtmNmVexla->ProcLiqDeEst();
-                PClientDataSet& doc = *DtmNmVexla->CdsDocPlan;
-                QDir().mkpath(dir.filePath(QStringLiteral("soffice/rtf")));
-                int k = 0;
-                for (doc.First(); !doc.Eof(); doc.Next()) {
-                    const QString ruta = dir.filePath(QStringLiteral("soffice/rtf/doc%1.rtf").arg(++k));
-                    if (!znbench::Escribir(ruta, doc.FieldByName("TEX_DOCU").AsString().toLatin1()))
-                        throw rtl::Exception(QStringLiteral("cannot write ") + ruta);
-                    rtfs << ruta;
-                }
-            }
-            std::vector<double> propio, ajeno;
-            const QString carpeta = dir.filePath(QStringLiteral("hijo"));
-            if (rtfs.isEmpty() || !lo.Preparar(rtfs.first()))
-                throw rtl::Exception(QStringLiteral("soffice cannot convert the documents"));
-            for (int r = 0; r < corridas; ++r) {
-                QDir(carpeta).removeRecursively();
-                propio.push_back(znbench::ProcesoMs(znbench::EstePrograma(),
-                                                    {znbench::kHijo, archivo, carpeta, QString::number(comparados)}));
-                ajeno.push_back(lo.ConvertirMs(rtfs));
-            }
-            if (*std::min_element(propio.begin(), propio.end()) < 0 || *std::min_element(ajeno.begin(), ajeno.end()) < 0)
-                throw rtl::Exception(QStringLiteral("a timed process failed"));
-            const double a = znbench::Mediana(propio), b = znbench::Mediana(ajeno);
-            std::printf("%-22s %12s %14s\n", "", "time (ms)", "docs per s");
-            std::printf("%-22s %12.1f %14.1f\n", "this module", a, comparados * 1000 / a);
-            std::printf("%-22s %12.1f %14.1f\n", "LibreOffice (RTF)", b, comparados * 1000 / b);
-            std::printf("throughput ratio %.1f\n", b / a);
+        TablaLiqDeEst(conn, documentos, corridas, dir);
+        if (!soloEst) {
+            std::printf("\n");
+            CompararLibreOffice(*server, archivo, comparados, corridas, dir);
         }
     } catch (const rtl::Exception& e) {
         std::fprintf(stderr, "bench_liqde: %s\n", qPrintable(e.message()));

@@ -393,21 +393,27 @@ PBookmark PDataSet::GetBookmark() const
 
 bool PDataSet::BookmarkValid(PBookmark bookmark) const
 {
-    if (!Active() || bookmark == 0)
-        return false;
-    for (int i = 0, n = ViewSize(); i < n; ++i)
+    return Active() && bookmark != 0 && PositionOf(bookmark) >= 0;
+}
+
+int PDataSet::PositionOf(PBookmark bookmark) const
+{
+    // A bookmark is mostly taken to come back to the row it was taken on, which
+    // in a buffer that grows by appending stays the current one: look there
+    // first and the search does not grow with the buffer.
+    const int n = ViewSize();
+    if (m_cur >= 0 && m_cur < n && ViewAt(m_cur)->id == bookmark)
+        return m_cur;
+    for (int i = 0; i < n; ++i)
         if (ViewAt(i)->id == bookmark)
-            return true;
-    return false;
+            return i;
+    return -1;
 }
 
 void PDataSet::GotoBookmark(PBookmark bookmark)
 {
     CheckBrowseMode();
-    int pos = -1;
-    for (int i = 0, n = ViewSize(); i < n && pos < 0; ++i)
-        if (ViewAt(i)->id == bookmark)
-            pos = i;
+    const int pos = PositionOf(bookmark);
     if (pos < 0)
         Fail(QStringLiteral("Record not found"));
     Fire(BeforeScroll);

@@ -89,13 +89,32 @@ void Report::LoadFromFile(const QString& path)
 {
     // What the last pages printed refers to the template it replaces.
     m_prepared.flow.reset();
+    m_pendingFile.clear();
     m_template = Template::Load(path);
+}
+
+void Report::LoadFromFileWhenUsed(const QString& path)
+{
+    m_prepared.flow.reset();
+    m_template = Template();
+    m_pendingFile = path;
+}
+
+Template& Report::Loaded() const
+{
+    if (!m_pendingFile.isEmpty()) {
+        // Kept until it reads, so a file that fails fails at every use.
+        m_template = Template::Load(m_pendingFile);
+        m_pendingFile.clear();
+    }
+    return m_template;
 }
 
 void Report::LoadFromJson(const QByteArray& json)
 {
     // What the last pages printed refers to the template it replaces.
     m_prepared.flow.reset();
+    m_pendingFile.clear();
     m_template = Template::FromJson(json);
 }
 
@@ -103,6 +122,7 @@ void Report::SetTemplate(Template design)
 {
     // What the last pages printed refers to the template it replaces.
     m_prepared.flow.reset();
+    m_pendingFile.clear();
     m_template = std::move(design);
 }
 
@@ -142,6 +162,7 @@ QVariant Report::Calc(const QString& expression)
 {
     if (m_engine)
         return m_engine->Calc(expression);
+    Loaded();
     Engine idle(*this, true, m_prepared.Count());
     return idle.Calc(expression);
 }
@@ -150,6 +171,7 @@ void Report::PrepareReport()
 {
     if (m_engine)
         throw rtl::Exception(QString::fromUtf8(kMsgBusy).arg(m_template.name));
+    Loaded();
     struct Clear {
         Engine*& e;
         ~Clear() { e = nullptr; }

@@ -70,6 +70,50 @@ TEST(ReportTemplate, BrokenFilesFailWithWhatIsWrong)
     }
 }
 
+// A report set reads each template when the report is first used: a broken or
+// missing file says what is wrong at that use, at every use until it reads,
+// and a file that reads again serves from then on.
+TEST(ReportTemplate, TemplateReadWhenUsedFailsAtEveryUseUntilItReads)
+{
+    EnsureApp();
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        const char* json;  // nullptr: no file at all
+        const char* fragment;
+    } cases[] = {
+        {"broken.json", "{ not json", "Plantilla de reporte inválida"},
+        {"paper.json", R"({"page": {"width": 0}})", "paper size"},
+        {"missing.json", nullptr, "No se puede leer la plantilla de reporte"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (c.json) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.json);
+        }
+        Report rpt;
+        rpt.LoadFromFileWhenUsed(path);  // nothing read yet
+        const std::function<void()> uses[] = {
+            [&] { rpt.PrepareReport(); },
+            [&] { rpt.FindObject(QStringLiteral("MemoCodEmpl")); },
+        };
+        for (const auto& use : uses) {
+            try {
+                use();
+                ADD_FAILURE() << c.name;
+            } catch (const rtl::EInOutError& e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.fragment))) << e.message().toStdString();
+            }
+        }
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(SamplePath("resolution.json"), path));
+        EXPECT_NE(rpt.FindObject(QStringLiteral("MemoCodEmpl")), nullptr) << c.name;
+        EXPECT_EQ(rpt.Design().name, QStringLiteral("frxSample"));
+    }
+}
+
 TEST(ReportExpressions, ValuesOfTheLanguage)
 {
     EnsureApp();

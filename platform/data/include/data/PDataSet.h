@@ -171,6 +171,8 @@ private:
     int ViewSize() const;
     Record* ViewAt(int pos) const;
     int ViewIndexOf(const Record* rec) const;
+    // The view position of the row of that bookmark; -1 when none has it.
+    int PositionOf(PBookmark bookmark) const;
     void RebuildView();
     bool UsesView() const { return !m_indexFields.empty() || m_filtered; }
     void ResolveIndex();

@@ -46,15 +46,20 @@ public:
     // --- design ---------------------------------------------------------------
     // rtl::EInOutError when the file cannot be read or is no template.
     void LoadFromFile(const QString& path);
+    // The same file, read when the template is first needed (its design looked
+    // at or its pages made), so that a set of many reports costs only the ones
+    // used; that first use fails as LoadFromFile would, and again at every use
+    // until the file reads.
+    void LoadFromFileWhenUsed(const QString& path);
     void LoadFromJson(const QByteArray& json);
     void SetTemplate(Template design);
-    Template& Design() { return m_template; }
-    const Template& Design() const { return m_template; }
-    ReportPage& Page() { return m_template.page; }
-    Band* FindBand(const QString& name) const { return m_template.FindBand(name); }
-    ReportObject* FindObject(const QString& name) const { return m_template.FindObject(name); }
+    Template& Design() { return Loaded(); }
+    const Template& Design() const { return Loaded(); }
+    ReportPage& Page() { return Loaded().page; }
+    Band* FindBand(const QString& name) const { return Loaded().FindBand(name); }
+    ReportObject* FindObject(const QString& name) const { return Loaded().FindObject(name); }
     // Bands, objects and the page ("Page1").
-    Component* FindComponent(const QString& name) const { return m_template.FindComponent(name); }
+    Component* FindComponent(const QString& name) const { return Loaded().FindComponent(name); }
 
     // --- data -----------------------------------------------------------------
     // The data set (not owned) that bands and DataSet."FIELD" reach under `name`.
@@ -115,7 +120,10 @@ public:
 
 private:
     friend class Engine;
-    Template m_template;
+    Template& Loaded() const;
+    // The template, read from m_pendingFile at its first use when that is set.
+    mutable Template m_template;
+    mutable QString m_pendingFile;
     PreparedPages m_prepared;
     std::map<QString, PDataSet*> m_dataSets;
     std::map<QString, UserFunction> m_functions;  // key: upper case
