@@ -1,8 +1,8 @@
 // A resolution body printed by the report engine and by a word processor from
 // the same RTF: the same pages, the same lines on each page, the same x for text
-// set by tabs, rows of exact and minimum height, cell padding, read from both
-// PDFs with pdftotext. Runs when soffice is installed; under CI a missing
-// soffice is a failure, not a skip.
+// set by tabs, rows of exact and minimum height, cell padding, sections in
+// columns, read from both PDFs with pdftotext. Runs when soffice is installed;
+// under CI a missing soffice is a failure, not a skip.
 #include "support.h"
 #include "../../support/wordprocessor.h"
 
@@ -200,6 +200,20 @@ TEST_F(ReportOracle, RowsOfExactAndMinimumHeightAsTheWordProcessorPrintsThem)
         EXPECT_EQ(Find(both.mine, QString::fromUtf8(hidden)), nullptr) << hidden;
         EXPECT_EQ(Find(both.theirs, QString::fromUtf8(hidden)), nullptr) << hidden;
     }
+}
+
+TEST_F(ReportOracle, SectionsInColumnsAsTheWordProcessorPrintsThem)
+{
+    // A continuous section of seven names in two columns and one of eight
+    // signatures in three (narrower gap, a rule between), the text going on
+    // after them: each word in the column and on the line of that column where
+    // the word processor puts it, its start within a millimetre.
+    const BothPdfs both = PrintBoth("oraculo_columnas.rtf", tmp);
+    ASSERT_FALSE(both.mine.empty() || both.theirs.empty());
+    EXPECT_EQ(LinesPerPage(both.mine), LinesPerPage(both.theirs));
+    ExpectPlacedAlike(both, {"Nombre1", "Nombre2", "Nombre3", "Nombre4", "Nombre5", "Nombre6", "Nombre7", "Firma1",
+                             "Firma2", "Firma3", "Firma4", "Firma5", "Firma6", "Firma7", "Firma8", "Despues"},
+                      true);
 }
 
 TEST_F(ReportOracle, CellPaddingAsTheWordProcessorPrintsIt)
