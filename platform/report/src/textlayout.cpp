@@ -560,6 +560,7 @@ struct ColumnSection {
     rtf::Columns columns;
     double top = 0, bottom = 0;
     std::vector<ColumnLine> lines;
+    bool ends = true; // nothing of the text follows it
 };
 
 // Columns of at most height each, the lines filling one before the next and
@@ -587,7 +588,8 @@ double ColumnHeight(const ColumnSection& s, const std::vector<size_t>& starts, s
 
 // Sets the section's lines side by side in its columns, balanced as a word
 // processor balances a section that the text goes on after: the lowest height
-// at which the columns hold every line. What follows the section moves up to
+// at which the columns hold every line (the columns after a column break
+// balance what follows it). What follows the section moves up to
 // the bottom of its longest column: the items of the text's later lines (those
 // from textEnd on by where they start), cuts and breaks; the section's own
 // breaks stay where they are.
@@ -600,8 +602,11 @@ void PlaceColumns(const ColumnSection& s, size_t textEnd, LaidOutText& out, std:
         const std::vector<size_t> starts = FillColumns(s, h);
         return ColumnHeight(s, starts, starts.size() - 1) <= h + 0.01;
     };
+    // A section that ends the text is not balanced: its lines go down the
+    // first column (the page's foot is not known here), a column break
+    // starting the next.
     double low = 0, high = s.bottom - s.top;
-    for (int i = 0; i < 40 && high - low > 0.01; ++i) {
+    for (int i = 0; i < 40 && high - low > 0.01 && !s.ends; ++i) {
         const double mid = (low + high) / 2;
         (fits(mid) ? high : low) = mid;
     }
@@ -711,6 +716,7 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
                 frame = frame->parentFrame();
             sections.back().bottom =
                 frame && frame != doc.rootFrame() ? layout->frameBoundingRect(frame).top() : StartOf(block, br);
+            sections.back().ends = false;
         }
         if (columned && !same)
             sections.push_back(ColumnSection{columns, StartOf(block, br), br.bottom(), {}});

@@ -556,6 +556,54 @@ TEST_F(ReportTest, SectionsInColumnsShareTheLinesOutAndTheTextGoesOnBelow)
     }
 }
 
+TEST_F(ReportTest, ColumnsOutOfRangeOrAroundATableKeepTheTextOnTheObject)
+{
+    // Counts and gaps a section cannot have, a column break where there are
+    // no columns, a table and a page break inside a section: the words print
+    // within the object's width, and what follows the section below all of
+    // them.
+    const char* cases[] = {
+        "\\cols1000\\colsx-720 uno\\par dos\\par",
+        "\\cols2\\colsx99999 uno\\par dos\\par",
+        "\\cols0 uno\\column dos\\par",
+        "\\cols2\\linebetcol uno\\par\\trowd\\cellx2000 celda\\cell\\row dos\\par",
+        "\\cols3 uno\\par\\page dos\\par\\column tres\\par",
+    };
+    for (const char* body : cases) {
+        SCOPED_TRACE(body);
+        const QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 Antes\\par"
+                                           "\\sect\\sectd\\sbknone %1\\sect\\sectd\\sbknone\\pard Fin\\par}")
+                                .arg(QString::fromLatin1(body));
+        LoadSample();
+        data = std::make_unique<SampleData>(0, rtf);
+        data->Register(rpt);
+        rpt.PrepareReport();
+        const PageItem* antes = nullptr;
+        const PageItem* fin = nullptr;
+        double lowest = 0;
+        int words = 0;
+        for (const PreparedPage& page : rpt.Prepared().pages)
+            for (const PageItem* t : ItemsOf(page, "RichBody", ItemKind::Text)) {
+                if (t->text == QLatin1String("Antes"))
+                    antes = t;
+                else if (t->text == QLatin1String("Fin"))
+                    fin = t;
+                else if (&page == &rpt.Prepared().pages.back())
+                    lowest = std::max(lowest, t->rect.bottom()), ++words;
+                else
+                    ++words;
+            }
+        ASSERT_TRUE(antes && fin);
+        EXPECT_GE(words, 2);
+        EXPECT_GE(fin->rect.top(), lowest - 0.01);
+        for (const PreparedPage& page : rpt.Prepared().pages)
+            for (const PageItem* t : ItemsOf(page, "RichBody", ItemKind::Text)) {
+                EXPECT_GE(t->rect.left(), antes->rect.left() - 0.01) << t->text.toStdString();
+                EXPECT_LE(t->rect.right(), antes->rect.left() + 188.0) << t->text.toStdString();
+            }
+    }
+}
+
 TEST_F(ReportTest, TabsOfLaterLinesUnderAFirstLineIndentGoToTheirOwnStops)
 {
     // A hanging indent: the first line's tab goes to the indent (half an
