@@ -589,10 +589,10 @@ double ColumnHeight(const ColumnSection& s, const std::vector<size_t>& starts, s
 // Sets the section's lines side by side in its columns, balanced as a word
 // processor balances a section that the text goes on after: the lowest height
 // at which the columns hold every line (the columns after a column break
-// balance what follows it). What follows the section moves up to
-// the bottom of its longest column: the items of the text's later lines (those
-// from textEnd on by where they start), cuts and breaks; the section's own
-// breaks stay where they are.
+// balance what follows it). What follows the section moves up to the bottom
+// of its longest column: the items of the later paragraphs, those of the items
+// added after the text's (from textEnd on: frames, rules) that start below
+// it, and the cuts and breaks below it; the section's own breaks stay.
 void PlaceColumns(const ColumnSection& s, size_t textEnd, LaidOutText& out, std::vector<Cut>& cuts,
                   const QString& objectName, const QColor& color)
 {
