@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)rtf::WriteRtf(qdoc);
     // Laid out as the reports lay it out, every line placed.
     qdoc.setTextWidth(600);
+    rtf::ApplyColumnWidths(&qdoc);
     rtf::PlaceTabStops(&qdoc);
     rtf::FitLinePitches(&qdoc);
     rtf::ApplyRowHeights(&qdoc);

@@ -23,6 +23,7 @@ void LoadRichText(const QString& text, QTextDocument& doc)
 void FinishRichText(QTextDocument& doc)
 {
 #ifdef ZREPORT_HAVE_RTF
+    rtf::ApplyColumnWidths(&doc);
     rtf::PlaceTabStops(&doc);
     rtf::FitLinePitches(&doc);
     rtf::ApplyRowHeights(&doc);

@@ -532,6 +532,134 @@ void ApplyCuts(std::vector<Cut> cuts, LaidOutText& out)
     out.height = Uncut(merged, out.height / kMmPerUnit) * kMmPerUnit;
 }
 
+#ifdef ZREPORT_HAVE_RTF
+// ---- sections in columns ------------------------------------------------------
+
+// Where a paragraph starts: the top of its space before over its first line
+// (which may lie above its bounding rectangle's top).
+double StartOf(const QTextBlock& block, const QRectF& br)
+{
+    const QTextLayout* tl = block.layout();
+    if (!tl || tl->lineCount() == 0)
+        return br.top();
+    return std::min(br.top(), BoxOf(block, 0, br.top()).top - SpacingOf(block).first);
+}
+
+// A laid-out line of a paragraph in a section set in columns: where its slot
+// starts (layout units), the items it made, and whether a column break comes
+// before it.
+struct ColumnLine {
+    double start;
+    size_t first, end;
+    bool breakBefore;
+};
+
+// Consecutive paragraphs of the text whose section has columns, laid out at
+// a column's width one under the other: top and bottom of their slots.
+struct ColumnSection {
+    rtf::Columns columns;
+    double top = 0, bottom = 0;
+    std::vector<ColumnLine> lines;
+    bool ends = true; // nothing of the text follows it
+};
+
+// Columns of at most height each, the lines filling one before the next and
+// a column break starting a new one: the first line of each column. The last
+// column takes what the others leave.
+std::vector<size_t> FillColumns(const ColumnSection& s, double height)
+{
+    std::vector<size_t> starts{0};
+    auto slotEnd = [&](size_t i) { return i + 1 < s.lines.size() ? s.lines[i + 1].start : s.bottom; };
+    for (size_t i = 1; i < s.lines.size() && int(starts.size()) < s.columns.count; ++i) {
+        const double from = starts.size() == 1 ? s.top : s.lines[starts.back()].start - (s.lines[0].start - s.top);
+        if (s.lines[i].breakBefore || slotEnd(i) - from > height + 0.01)
+            starts.push_back(i);
+    }
+    return starts;
+}
+
+double ColumnHeight(const ColumnSection& s, const std::vector<size_t>& starts, size_t k)
+{
+    // Every column's first line prints where the first column's does.
+    const double from = k == 0 ? s.top : s.lines[starts[k]].start - (s.lines[0].start - s.top);
+    const double to = k + 1 < starts.size() ? s.lines[starts[k + 1]].start : s.bottom;
+    return to - from;
+}
+
+// Sets the section's lines side by side in its columns, balanced as a word
+// processor balances a section that the text goes on after: the lowest height
+// at which the columns hold every line (the columns after a column break
+// balance what follows it). What follows the section moves up to the bottom
+// of its longest column: the items of the later paragraphs, those of the items
+// added after the text's (from textEnd on: frames, rules) that start below
+// it, and the cuts and breaks below it; the section's own breaks stay.
+void PlaceColumns(const ColumnSection& s, size_t textEnd, LaidOutText& out, std::vector<Cut>& cuts,
+                  const QString& objectName, const QColor& color)
+{
+    if (s.lines.empty())
+        return;
+    auto fits = [&](double h) {
+        const std::vector<size_t> starts = FillColumns(s, h);
+        return ColumnHeight(s, starts, starts.size() - 1) <= h + 0.01;
+    };
+    // A section that ends the text is not balanced: its lines go down the
+    // first column (the page's foot is not known here), a column break
+    // starting the next.
+    double low = 0, high = s.bottom - s.top;
+    for (int i = 0; i < 40 && high - low > 0.01 && !s.ends; ++i) {
+        const double mid = (low + high) / 2;
+        (fits(mid) ? high : low) = mid;
+    }
+    const std::vector<size_t> starts = FillColumns(s, high);
+    double tallest = 0;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        tallest = std::max(tallest, ColumnHeight(s, starts, k));
+        const size_t last = k + 1 < starts.size() ? starts[k + 1] : s.lines.size();
+        const double dx = k * (s.columns.width + s.columns.gap) * kMmPerUnit;
+        // A column's first line where the first column's is: a paragraph's
+        // space before stays at the foot of the column before.
+        const double dy = (s.lines.front().start - s.lines[starts[k]].start) * kMmPerUnit;
+        for (size_t i = starts[k]; i < last; ++i)
+            for (size_t j = s.lines[i].first; j < s.lines[i].end; ++j) {
+                out.items[j].rect.translate(dx, dy);
+                out.items[j].line.translate(dx, dy);
+            }
+    }
+    // The lines of the paragraphs after the section move up; of the items
+    // added after the text's lines (frames of tables, rules of columns), those
+    // that start below the section (a text's run may reach a little above its
+    // line, a frame's border above its table).
+    const double up = (s.bottom - s.top - tallest) * kMmPerUnit;
+    const double below = s.bottom * kMmPerUnit - 0.5;
+    for (size_t j = s.lines.back().end; j < out.items.size(); ++j) {
+        PageItem& it = out.items[j];
+        const double top = it.kind == ItemKind::Line ? std::min(it.line.y1(), it.line.y2()) : it.rect.top();
+        if (j < textEnd || top >= below) {
+            it.rect.translate(0, -up);
+            it.line.translate(0, -up);
+        }
+    }
+    for (Cut& c : cuts)
+        if (c.from * kMmPerUnit >= below)
+            c.from -= up / kMmPerUnit, c.to -= up / kMmPerUnit;
+    for (double& b : out.breaks)
+        if (b >= below)
+            b -= up;
+    out.height -= up;
+    if (s.columns.rule)
+        for (size_t k = 1; k < size_t(s.columns.count); ++k) {
+            const double x = (k * (s.columns.width + s.columns.gap) - s.columns.gap / 2) * kMmPerUnit;
+            PageItem rule;
+            rule.kind = ItemKind::Line;
+            rule.objectName = objectName;
+            rule.line = QLineF(x, s.top * kMmPerUnit, x, (s.top + tallest) * kMmPerUnit);
+            rule.penWidth = 0.1;
+            rule.penColor = color.isValid() ? color : QColor(Qt::black);
+            out.items.push_back(std::move(rule));
+        }
+}
+#endif
+
 } // namespace
 
 TextStyle StyleOf(const QFont& font, const QColor& color)
@@ -561,12 +689,39 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
     LaidOutText out;
     auto* layout = doc.documentLayout();
     std::map<QString, std::pair<QImage, QByteArray>> images;
+#ifdef ZREPORT_HAVE_RTF
+    std::vector<ColumnSection> sections;
+    bool inSection = false;
+#endif
 
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         if (!block.isVisible())
             continue;
         const QRectF br = layout->blockBoundingRect(block);
         const QTextBlockFormat bf = block.blockFormat();
+#ifdef ZREPORT_HAVE_RTF
+        // Paragraphs of a section in columns (only those of the text itself
+        // carry them): one section while the columns stay the same.
+        rtf::Columns columns;
+        const bool columned = bf.hasProperty(rtf::kColumnsProperty) && rtf::ColumnsOf(bf, doc.textWidth(), &columns);
+        const bool same = columned && inSection && sections.back().columns.count == columns.count
+                          && std::abs(sections.back().columns.gap - columns.gap) < 0.01
+                          && sections.back().columns.rule == columns.rule;
+        if (inSection && !same) {
+            // The section ends where what follows it starts: its lines may
+            // reach into the paragraph below (a word processor's pitch is
+            // shorter than Qt's), and a table starts at its frame.
+            QTextFrame* frame = QTextCursor(block).currentFrame();
+            while (frame && frame->parentFrame() && frame->parentFrame() != doc.rootFrame())
+                frame = frame->parentFrame();
+            sections.back().bottom =
+                frame && frame != doc.rootFrame() ? layout->frameBoundingRect(frame).top() : StartOf(block, br);
+            sections.back().ends = false;
+        }
+        if (columned && !same)
+            sections.push_back(ColumnSection{columns, StartOf(block, br), br.bottom(), {}});
+        inSection = columned;
+#endif
         QTextLayout* tl = block.layout();
         // A page break asked for before a paragraph of the text itself (not
         // one inside a table cell) breaks the band there, above its first line.
@@ -617,6 +772,14 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
             if (!box.shifts.empty())
                 box.stops = later, box.leaders = laterLeaders;
             const bool lastLine = li == tl->lineCount() - 1;
+#ifdef ZREPORT_HAVE_RTF
+            if (inSection) {
+                ColumnSection& section = sections.back();
+                if (!section.lines.empty())
+                    section.lines.back().end = out.items.size();
+                section.lines.push_back({box.top, out.items.size(), out.items.size(), li == 0 && columns.breakBefore});
+            }
+#endif
             const int lineStart = line.textStart(), lineEnd = lineStart + line.textLength();
             while (firstFrag < frags.size() && frags[firstFrag].end <= lineStart)
                 ++firstFrag;
@@ -658,10 +821,24 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
             }
         }
         AddBarTabs(out.items, objectName, block, br.left(), br.top(), defaultColor);
+#ifdef ZREPORT_HAVE_RTF
+        if (inSection) {
+            ColumnSection& section = sections.back();
+            section.bottom = br.bottom(); // where nothing follows
+            if (!section.lines.empty())
+                section.lines.back().end = out.items.size();
+        }
+#endif
     }
+    [[maybe_unused]] const size_t textEnd = out.items.size();
     std::vector<Cut> cuts;
     AddFrames(doc, doc.rootFrame(), objectName, out.items, &cuts);
     out.height = doc.size().height() * kMmPerUnit;
+#ifdef ZREPORT_HAVE_RTF
+    // From the last section up, so that each moves what lies below it once.
+    for (auto it = sections.rbegin(); it != sections.rend(); ++it)
+        PlaceColumns(*it, textEnd, out, cuts, objectName, defaultColor);
+#endif
     ApplyCuts(std::move(cuts), out);
     return out;
 }

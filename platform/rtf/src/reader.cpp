@@ -56,7 +56,7 @@ enum class W {
     // tab stops
     Tx, Tb, Tqr, Tqc, Tqdec, TlDot, TlHyph, TlUl, DefTab,
     // breaks and characters
-    Par, Line, Tab, Page, Sect, SbkNone, SbkPage, Cell, Row, NestCell, NestRow, Char,
+    Par, Line, Tab, Page, Sect, SbkNone, SbkPage, Sectd, Cols, Colsx, LineBetCol, Column, Cell, Row, NestCell, NestRow, Char,
     // tables and borders
     Trowd, Trgaph, Trleft, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR, TrBrdrH, TrBrdrV,
     Trql, Trqc, Trqr, Trrh, TrPaddL, TrPaddT, TrPaddR, TrPaddB, ClPadL, ClPadT, ClPadR, ClPadB,
@@ -104,7 +104,8 @@ const std::unordered_map<std::string, WordInfo>& Words()
             {"pagebb", {W::PageBB}}, {"intbl", {W::Intbl}}, {"ls", {W::Ls}},
             {"pnlvlblt", {W::PnBullet}}, {"pnlvlbody", {W::PnDecimal}},
             {"par", {W::Par}}, {"line", {W::Line}}, {"tab", {W::Tab}}, {"page", {W::Page}},
-            {"sect", {W::Sect}}, {"column", {W::Sect}}, {"cell", {W::Cell}}, {"row", {W::Row}},
+            {"sect", {W::Sect}}, {"column", {W::Column}},
+            {"sectd", {W::Sectd}}, {"cols", {W::Cols}}, {"colsx", {W::Colsx}}, {"linebetcol", {W::LineBetCol}}, {"cell", {W::Cell}}, {"row", {W::Row}},
             {"nestcell", {W::NestCell}}, {"nestrow", {W::NestRow}},
             {"emdash", {W::Char, u'\u2014'}}, {"endash", {W::Char, u'\u2013'}},
             {"lquote", {W::Char, u'\u2018'}}, {"rquote", {W::Char, u'\u2019'}},
@@ -445,6 +446,10 @@ private:
         case W::DefTab: if (param > 0) m_document.defaultTab = std::clamp(param, 15, 31680); break;
         case W::SbkNone: if (m_sectionStart) m_pageBreak = false; break;
         case W::SbkPage: if (m_sectionStart) m_pageBreak = true; break;
+        case W::Sectd: m_section = SectionColumns{}; break;
+        case W::Cols: m_section.count = std::clamp(param, 1, kMaxColumns); break;
+        case W::Colsx: m_section.gap = std::clamp(param, 0, 31680); break;
+        case W::LineBetCol: m_section.rule = on; break;
         case W::Trql: m_table.Definition().alignment = Align::Left; break;
         case W::Trqc: m_table.Definition().alignment = Align::Center; break;
         case W::Trqr: m_table.Definition().alignment = Align::Right; break;
@@ -532,6 +537,16 @@ private:
                 EndParagraph(false);
             m_pageBreak = true;
             m_sectionStart = true;
+            break;
+        case W::Column:
+            // A column break where the section has columns; elsewhere the
+            // next page is the next column.
+            if (!m_paragraph.runs.empty())
+                EndParagraph(false);
+            if (m_section.count > 1)
+                m_columnBreak = true;
+            else
+                m_pageBreak = true;
             break;
         case W::Cell: EndParagraph(true); m_table.EndCell(); break;
         case W::Row: EndRow(); break;
@@ -774,10 +789,16 @@ private:
         m_sectionStart = false;
         ApplyListText(p, st);
         if (endsCell || st.inTable) {
+            m_columnBreak = false;
             m_table.AddParagraph(std::move(p));
             return;
         }
         CloseTable();
+        p.format.columns = m_section.count;
+        p.format.columnGap = m_section.gap;
+        p.format.columnRule = m_section.rule;
+        p.format.columnBreakBefore = m_columnBreak && m_section.count > 1;
+        m_columnBreak = false;
         m_document.blocks.emplace_back(std::move(p));
     }
 
@@ -861,6 +882,13 @@ private:
     GroupState m_endState; // the outermost group as it closed
     bool m_pageBreak = false;
     bool m_sectionStart = false; // a \sect was read and no paragraph since
+    // The columns of the section being read (\cols, \colsx, \linebetcol).
+    struct SectionColumns {
+        int count = 1;
+        int gap = 720;
+        bool rule = false;
+    } m_section;
+    bool m_columnBreak = false;  // a \column was read and no paragraph since
     TabStop m_tab;               // kind and leader for the next \tx
     CharState m_runKey{};
     bool m_runKeyValid = false;  // m_runKey is the state of the last run's format

@@ -279,6 +279,9 @@ private:
         }
         if (f.pageBreakBefore)
             bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (f.columns > 1)
+            bf.setProperty(kColumnsProperty, QVariantList{f.columns, ToUnits(f.columnGap), f.columnRule,
+                                                          f.columnBreakBefore, bf.rightMargin()});
         return bf;
     }
 
@@ -1011,6 +1014,48 @@ void PlaceTabStops(QTextDocument* document)
 void ApplyRowHeights(QTextDocument* document)
 {
     RowHeightsOf(document, document->rootFrame());
+}
+
+bool ColumnsOf(const QTextBlockFormat& format, double textWidth, Columns* out)
+{
+    const QVariantList v = format.property(kColumnsProperty).toList();
+    if (v.size() != 5 || textWidth <= 0)
+        return false;
+    Columns c;
+    c.count = std::clamp(v[0].toInt(), 1, kMaxColumns);
+    // Each column keeps at least a tenth of an inch: a gap too wide for the
+    // text narrows to what leaves them that.
+    c.gap = std::clamp(v[1].toDouble(), 0.0, std::max(0.0, (textWidth - c.count * 9.6) / std::max(1, c.count - 1)));
+    c.width = std::max(1.0, (textWidth - (c.count - 1) * c.gap) / c.count);
+    c.rule = v[2].toBool();
+    c.breakBefore = v[3].toBool();
+    c.rightMargin = v[4].toDouble();
+    if (out)
+        *out = c;
+    return c.count > 1;
+}
+
+void ApplyColumnWidths(QTextDocument* document)
+{
+    const double width = document->textWidth();
+    QTextCursor cur(document);
+    bool editing = false;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        Columns c;
+        if (!ColumnsOf(block.blockFormat(), width, &c))
+            continue;
+        const double right = c.rightMargin + (width - c.width);
+        if (std::abs(block.blockFormat().rightMargin() - right) < 0.01)
+            continue;
+        if (!editing)
+            cur.beginEditBlock(), editing = true;
+        QTextBlockFormat bf = block.blockFormat();
+        bf.setRightMargin(right);
+        cur.setPosition(block.position());
+        cur.setBlockFormat(bf);
+    }
+    if (editing)
+        cur.endEditBlock();
 }
 
 } // namespace rtf

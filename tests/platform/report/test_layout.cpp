@@ -501,6 +501,109 @@ TEST_F(ReportTest, BarTabsRuleTheParagraphWithItsSpacingAndStopNothing)
     }
 }
 
+TEST_F(ReportTest, SectionsInColumnsShareTheLinesOutAndTheTextGoesOnBelow)
+{
+    // Seven names in two columns (gap of half an inch) and five signatures in
+    // three (a quarter inch, a rule between, a column break before the
+    // second), each section continuous: the columns split the text's width,
+    // the lines fill the first column before the next, balanced, and the text
+    // goes on under the longest column.
+    QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 Antes\\par"
+                  "\\sect\\sectd\\sbknone\\cols2";
+    for (int i = 1; i <= 7; ++i)
+        rtf += QStringLiteral("\\pard n%1 nombre\\par").arg(i);
+    rtf += "\\sect\\sectd\\sbknone\\cols3\\colsx360\\linebetcol\\pard f1\\par\\column f2\\par f3\\par f4\\par f5\\par"
+           "\\sect\\sectd\\sbknone\\pard Despues\\par}";
+    const PreparedPage& page = FirstPageWithBody(rtf);
+    const auto texts = ItemsOf(page, "RichBody", ItemKind::Text);
+    auto find = [&](const QString& t) {
+        const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto* r) { return r->text.startsWith(t); });
+        return it == texts.end() ? nullptr : *it;
+    };
+    const PageItem* antes = find("Antes");
+    const PageItem* n1 = find("n1");
+    const PageItem* n2 = find("n2");
+    ASSERT_TRUE(antes && n1 && n2);
+    const double pitch = n2->rect.top() - n1->rect.top(), left = antes->rect.left(), top = n1->rect.top();
+    ASSERT_GT(pitch, 3.0);
+    const double width = 188.9 - 1.0; // the object's, inside its padding
+    struct Where {
+        QString text;
+        int column, line; // of the section
+        double step;      // from one column's start to the next, mm
+        double top;       // the section's first line, mm below n1
+    };
+    const double two = (width - 12.7) / 2 + 12.7, three = (width - 2 * 6.35) / 3 + 6.35;
+    std::vector<Where> expected = {{"n1", 0, 0, two, 0}, {"n4", 0, 3, two, 0}, {"n5", 1, 0, two, 0},
+                                   {"n7", 1, 2, two, 0}, {"f1", 0, 0, three, 4}, {"f2", 1, 0, three, 4},
+                                   {"f3", 1, 1, three, 4}, {"f4", 2, 0, three, 4}, {"f5", 2, 1, three, 4},
+                                   {"Despues", 0, 0, 0, 6}};
+    for (const Where& w : expected) {
+        const PageItem* item = find(w.text);
+        ASSERT_TRUE(item) << w.text.toStdString();
+        EXPECT_NEAR(item->rect.left() - left, w.column * w.step, 0.1) << w.text.toStdString();
+        EXPECT_NEAR(item->rect.top() - top, (w.top + w.line) * pitch, 0.1) << w.text.toStdString();
+    }
+    // One rule in each gap of the three columns, from the section's top down
+    // its longest column; none in the two.
+    const auto rules = ItemsOf(page, "RichBody", ItemKind::Line);
+    ASSERT_EQ(rules.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const QLineF rule = rules[k]->line;
+        EXPECT_NEAR(rule.x1() - left, (k + 1) * three - 6.35 / 2, 0.1) << k;
+        EXPECT_NEAR(rule.x2(), rule.x1(), 1e-9);
+        EXPECT_NEAR(rule.length(), 2 * pitch, 0.1) << k;
+    }
+}
+
+TEST_F(ReportTest, ColumnsOutOfRangeOrAroundATableKeepTheTextOnTheObject)
+{
+    // Counts and gaps a section cannot have, a column break where there are
+    // no columns, a table and a page break inside a section: the words print
+    // within the object's width, and what follows the section below all of
+    // them.
+    const char* cases[] = {
+        "\\cols1000\\colsx-720 uno\\par dos\\par",
+        "\\cols2\\colsx99999 uno\\par dos\\par",
+        "\\cols0 uno\\column dos\\par",
+        "\\cols2\\linebetcol uno\\par\\trowd\\cellx2000 celda\\cell\\row dos\\par",
+        "\\cols3 uno\\par\\page dos\\par\\column tres\\par",
+    };
+    for (const char* body : cases) {
+        SCOPED_TRACE(body);
+        const QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 Antes\\par"
+                                           "\\sect\\sectd\\sbknone %1\\sect\\sectd\\sbknone\\pard Fin\\par}")
+                                .arg(QString::fromLatin1(body));
+        LoadSample();
+        data = std::make_unique<SampleData>(0, rtf);
+        data->Register(rpt);
+        rpt.PrepareReport();
+        const PageItem* antes = nullptr;
+        const PageItem* fin = nullptr;
+        double lowest = 0;
+        int words = 0;
+        for (const PreparedPage& page : rpt.Prepared().pages)
+            for (const PageItem* t : ItemsOf(page, "RichBody", ItemKind::Text)) {
+                if (t->text == QLatin1String("Antes"))
+                    antes = t;
+                else if (t->text == QLatin1String("Fin"))
+                    fin = t;
+                else if (&page == &rpt.Prepared().pages.back())
+                    lowest = std::max(lowest, t->rect.bottom()), ++words;
+                else
+                    ++words;
+            }
+        ASSERT_TRUE(antes && fin);
+        EXPECT_GE(words, 2);
+        EXPECT_GE(fin->rect.top(), lowest - 0.01);
+        for (const PreparedPage& page : rpt.Prepared().pages)
+            for (const PageItem* t : ItemsOf(page, "RichBody", ItemKind::Text)) {
+                EXPECT_GE(t->rect.left(), antes->rect.left() - 0.01) << t->text.toStdString();
+                EXPECT_LE(t->rect.right(), antes->rect.left() + 188.0) << t->text.toStdString();
+            }
+    }
+}
+
 TEST_F(ReportTest, TabsOfLaterLinesUnderAFirstLineIndentGoToTheirOwnStops)
 {
     // A hanging indent: the first line's tab goes to the indent (half an

@@ -1,8 +1,8 @@
 // A resolution body printed by the report engine and by a word processor from
 // the same RTF: the same pages, the same lines on each page, the same x for text
-// set by tabs, rows of exact and minimum height, cell padding, read from both
-// PDFs with pdftotext. Runs when soffice is installed; under CI a missing
-// soffice is a failure, not a skip.
+// set by tabs, rows of exact and minimum height, cell padding, sections in
+// columns, read from both PDFs with pdftotext. Runs when soffice is installed;
+// under CI a missing soffice is a failure, not a skip.
 #include "support.h"
 #include "../../support/wordprocessor.h"
 
@@ -199,6 +199,34 @@ TEST_F(ReportOracle, RowsOfExactAndMinimumHeightAsTheWordProcessorPrintsThem)
     for (const char* hidden : {"tres", "diez"}) {
         EXPECT_EQ(Find(both.mine, QString::fromUtf8(hidden)), nullptr) << hidden;
         EXPECT_EQ(Find(both.theirs, QString::fromUtf8(hidden)), nullptr) << hidden;
+    }
+}
+
+TEST_F(ReportOracle, SectionsInColumnsAsTheWordProcessorPrintsThem)
+{
+    // Continuous sections in columns, each word in the column and on the line
+    // of that column where the word processor puts it, its start within a
+    // millimetre: seven names in two columns and eight signatures in three
+    // (narrower gap, a rule between), balanced, the text going on after them;
+    // three columns with a column break after the first name, the rest
+    // balanced over the two columns left; a section that ends the text, not
+    // balanced.
+    const struct {
+        const char* sample;
+        std::initializer_list<const char*> words;
+    } cases[] = {
+        {"oraculo_columnas.rtf",
+         {"Nombre1", "Nombre2", "Nombre3", "Nombre4", "Nombre5", "Nombre6", "Nombre7", "Firma1", "Firma2", "Firma3",
+          "Firma4", "Firma5", "Firma6", "Firma7", "Firma8", "Despues"}},
+        {"oraculo_columnas_salto.rtf",
+         {"Nombre1", "Nombre2", "Nombre4", "Nombre5", "Nombre7", "Despues", "Cola1", "Cola3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sample);
+        const BothPdfs both = PrintBoth(c.sample, tmp);
+        ASSERT_FALSE(both.mine.empty() || both.theirs.empty());
+        EXPECT_EQ(LinesPerPage(both.mine), LinesPerPage(both.theirs));
+        ExpectPlacedAlike(both, c.words, true);
     }
 }
 

@@ -297,6 +297,39 @@ TEST(RtfWordLayout, PageAndSectionBreaks)
         EXPECT_EQ(Para(d, i).format.pageBreakBefore, expected[i]) << i;
 }
 
+TEST(RtfWordLayout, SectionColumnsGoWithTheirParagraphs)
+{
+    // Each paragraph takes the columns of the section it is in; \sectd starts
+    // a section with one column again; \column breaks a column where there are
+    // columns and a page where there are none. Values out of range are held.
+    const Document d = ParseRtf(Rtf("uno\\par\\sect\\sectd\\sbknone\\cols2\\colsx360\\linebetcol\\pard dos\\par"
+                                    "\\column tres\\par\\sect\\sectd\\sbknone\\cols3\\pard cuatro\\par"
+                                    "\\sect\\sectd\\sbknone\\pard cinco\\column seis\\par"
+                                    "\\sect\\sectd\\sbknone\\cols0\\colsx-50\\pard siete\\par"
+                                    "\\sect\\sectd\\sbknone\\cols1000\\pard ocho\\par"));
+    struct Expected {
+        const char* text;
+        int columns, gap;
+        bool rule, columnBreak, pageBreak;
+    };
+    const Expected expected[] = {
+        {"uno", 1, 720, false, false, false},   {"dos", 2, 360, true, false, false},
+        {"tres", 2, 360, true, true, false},    {"cuatro", 3, 720, false, false, false},
+        {"cinco", 1, 720, false, false, false}, {"seis", 1, 720, false, false, true},
+        {"siete", 1, 0, false, false, false},   {"ocho", kMaxColumns, 720, false, false, false},
+    };
+    ASSERT_EQ(d.blocks.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const ParaFormat& f = Para(d, i).format;
+        EXPECT_EQ(Para(d, i).text(), QString::fromUtf8(expected[i].text));
+        EXPECT_EQ(f.columns, expected[i].columns) << i;
+        EXPECT_EQ(f.columnGap, expected[i].gap) << i;
+        EXPECT_EQ(f.columnRule, expected[i].rule) << i;
+        EXPECT_EQ(f.columnBreakBefore, expected[i].columnBreak) << i;
+        EXPECT_EQ(f.pageBreakBefore, expected[i].pageBreak) << i;
+    }
+}
+
 TEST(RtfWordLayout, MergedShadedAndAlignedCells)
 {
     const QByteArray rows = "\\trowd\\trqc\\trrh900\\trpaddl100\\trpaddfl3"

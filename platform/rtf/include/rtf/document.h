@@ -16,6 +16,9 @@ namespace rtf {
 
 enum class Align { Left, Right, Center, Justify };
 
+// The most columns a section is given, whatever \cols asks for.
+inline constexpr int kMaxColumns = 20;
+
 enum class ListKind { None, Bullet, Decimal };
 
 enum class VerticalPosition { Normal, Superscript, Subscript };
@@ -61,6 +64,13 @@ struct ParaFormat {
     ListKind list = ListKind::None;
     std::vector<TabStop> tabs; // \tx, ascending; a hanging indent adds its own stop on layout
     std::vector<int> bars;     // \tb: where a rule runs down the paragraph, ascending, as tabs count
+    // The columns of the paragraph's section: how many (\cols), the space
+    // between them (\colsx, twips), a rule down the middle of that space
+    // (\linebetcol); and whether a column break (\column) comes before it.
+    int columns = 1;
+    int columnGap = 720;
+    bool columnRule = false;
+    bool columnBreakBefore = false;
 
     bool operator==(const ParaFormat&) const = default;
 };

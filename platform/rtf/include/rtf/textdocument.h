@@ -13,6 +13,7 @@
 #include <QTextOption>
 
 class QTextBlock;
+class QTextBlockFormat;
 class QTextDocument;
 
 namespace rtf {
@@ -45,6 +46,28 @@ inline constexpr int kAlternateTabsProperty = QTextFormat::UserProperty + 0x5204
 //   exact height and moves up what follows.
 inline constexpr int kRowHeightProperty = QTextFormat::UserProperty + 0x5202;
 inline constexpr int kCellAlignProperty = QTextFormat::UserProperty + 0x5203;
+
+// - on a paragraph of a section set in columns: their count, the gap between
+//   them (layout units), whether a rule runs down the gap, whether a column
+//   break comes before the paragraph, and the block's own right margin
+//   (QVariantList of int, double, bool, bool, double), for ApplyColumnWidths
+//   and the layout that places the columns (ColumnsOf).
+inline constexpr int kColumnsProperty = QTextFormat::UserProperty + 0x5209;
+
+// The columns of a paragraph's section at a text width, layout units; false
+// where the paragraph's section has one column.
+struct Columns {
+    int count = 1;
+    double gap = 0, width = 0;
+    bool rule = false, breakBefore = false;
+    double rightMargin = 0; // the block's own, before ApplyColumnWidths
+};
+bool ColumnsOf(const QTextBlockFormat& format, double textWidth, Columns* out);
+
+// Paragraphs of sections in columns are laid out at their column's width
+// (the layout that draws the text then moves their lines into the columns).
+// Call it once the document has its text width, before PlaceTabStops.
+void ApplyColumnWidths(QTextDocument* document);
 
 // Replaces the content of target by the document, in one edit (the layout runs
 // once, after the whole text is in, and nothing goes on the undo stack).
