@@ -563,23 +563,21 @@ void ApplyCut(const Cut& cut, LaidOutText& out)
         const double x = (it.kind == ItemKind::Line ? std::min(it.line.x1(), it.line.x2()) : it.rect.left()) / kMmPerUnit;
         return x >= cut.left - 0.01 && x < cut.right - 0.01;
     };
-    std::vector<PageItem> kept;
-    kept.reserve(out.items.size());
-    for (PageItem& it : out.items) {
-        if (!inside(it)) {
-            kept.push_back(std::move(it));
-            continue;
-        }
+    // Whether the item stays, placed anew. Items above the cut stay as they are.
+    auto keep = [&](PageItem& it) {
+        const double lowest = it.kind == ItemKind::Line ? std::max(it.line.y1(), it.line.y2()) : it.rect.bottom();
+        if (lowest / kMmPerUnit <= cut.from || !inside(it))
+            return true;
         const double top = it.rect.top() / kMmPerUnit, bottom = it.rect.bottom() / kMmPerUnit;
         if (it.kind == ItemKind::Box) {
             const double y1 = shift(top), y2 = shift(bottom);
             if (y2 - y1 <= 0.01 && bottom - top > 0.01)
-                continue;
+                return false;
             it.rect = QRectF(it.rect.left(), y1 * kMmPerUnit, it.rect.width(), (y2 - y1) * kMmPerUnit);
         } else if (it.kind == ItemKind::Picture) {
             const double y1 = shift(top), y2 = shift(bottom);
             if (within(top) || y2 - y1 <= 0.01)
-                continue;
+                return false;
             if (y2 - y1 < bottom - top - 0.01) {
                 // The part above the cut: the top rows of the image.
                 const double shown = (y2 - y1) / (bottom - top);
@@ -593,13 +591,13 @@ void ApplyCut(const Cut& cut, LaidOutText& out)
             const double y1 = it.line.y1() / kMmPerUnit, y2 = it.line.y2() / kMmPerUnit;
             const double u1 = shift(y1), u2 = shift(y2);
             if (std::abs(u2 - u1) <= 0.01 && std::abs(y2 - y1) > 0.01)
-                continue;
+                return false;
             if (y1 == y2 && within(y1))
-                continue;
+                return false;
             it.line = QLineF(it.line.x1(), u1 * kMmPerUnit, it.line.x2(), u2 * kMmPerUnit);
         } else {
             if (top >= cut.from - 0.01 && top < cut.to && bottom <= cut.to + 0.01)
-                continue;
+                return false;
             if (cut.clips && top < cut.from && bottom > cut.from + 0.01 && bottom <= cut.to + 0.01) {
                 // The upper part of the line, to the cut; wide enough around
                 // the run for what its glyphs overhang.
@@ -608,7 +606,7 @@ void ApplyCut(const Cut& cut, LaidOutText& out)
                             cut.from * kMmPerUnit - (it.rect.top() - h));
                 it.clip = it.clip.isEmpty() ? clip : it.clip.intersected(clip);
                 if (it.clip.isEmpty())
-                    continue;
+                    return false;
             } else {
                 const double dy = (shift(top) - top) * kMmPerUnit;
                 it.rect.translate(0, dy);
@@ -616,9 +614,17 @@ void ApplyCut(const Cut& cut, LaidOutText& out)
                     it.clip.translate(0, dy);
             }
         }
-        kept.push_back(std::move(it));
+        return true;
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < out.items.size(); ++i) {
+        if (!keep(out.items[i]))
+            continue;
+        if (kept != i)
+            out.items[kept] = std::move(out.items[i]);
+        ++kept;
     }
-    out.items = std::move(kept);
+    out.items.erase(out.items.begin() + std::ptrdiff_t(kept), out.items.end());
     if (cut.Bounded())
         return;
     for (double& b : out.breaks)
