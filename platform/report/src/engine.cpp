@@ -43,6 +43,8 @@ void Translate(PageItem& item, double dx, double dy)
 {
     item.rect.translate(dx, dy);
     item.line.translate(dx, dy);
+    if (!item.clip.isEmpty())
+        item.clip.translate(dx, dy);
 }
 
 // The part of a line between the heights y1 and y2.

@@ -711,6 +711,13 @@ QByteArray Writer::Page(const PreparedPage& page)
         pt(c, b.x(), b.y());
         c += " l S\n";
     };
+    auto rectangle = [&](QByteArray& c, const QRectF& r) {
+        pt(c, r.left(), r.bottom());
+        c += ' ';
+        PdfNum(c, r.width() * kPtPerMm);
+        c += ' ';
+        PdfNum(c, r.height() * kPtPerMm);
+    };
     QByteArray c;
     c.reserve(64 * qsizetype(page.items.size()) + 256);
     for (const PageItem& it : page.items) {
@@ -721,11 +728,7 @@ QByteArray Writer::Page(const PreparedPage& page)
             const QRectF& r = it.rect;
             if (it.fill.isValid() && it.fill.alpha() > 0) {
                 Fill(c, it.fill);
-                pt(c, r.left(), r.bottom());
-                c += ' ';
-                PdfNum(c, r.width() * kPtPerMm);
-                c += ' ';
-                PdfNum(c, r.height() * kPtPerMm);
+                rectangle(c, r);
                 c += " re f\n";
             }
             if (!it.sides || it.penStyle == Qt::NoPen)
@@ -759,7 +762,24 @@ QByteArray Writer::Page(const PreparedPage& page)
             break;
         }
         case ItemKind::Text:
-            Text(c, it, height);
+            if (it.clip.isEmpty()) {
+                Text(c, it, height);
+                break;
+            }
+            {
+                // The clip holds for this run only: the state Q brings back is
+                // the one before it.
+                EndText(c);
+                const State before = m_state;
+                const QRectF& r = it.clip;
+                c += "q ";
+                rectangle(c, r);
+                c += " re W n\n";
+                Text(c, it, height);
+                EndText(c);
+                c += "Q\n";
+                m_state = before;
+            }
             break;
         }
     }

@@ -16,7 +16,8 @@ const char* const kMsgWrite = "No se puede escribir el reporte preparado \"%1\""
 const char* const kMsgFormat = "El archivo no es un reporte preparado";
 
 constexpr quint32 kMagic = 0x5A525054;  // "ZRPT"
-constexpr quint16 kVersion = 1;
+// 2: text runs carry their clip.
+constexpr quint16 kVersion = 2;
 
 QDataStream& operator<<(QDataStream& s, const TextStyle& t)
 {
@@ -102,7 +103,7 @@ QByteArray PreparedPages::Serialize() const
             s << quint8(it.kind) << it.objectName << it.rect;
             switch (it.kind) {
             case ItemKind::Text:
-                s << it.text << it.style << it.baseline;
+                s << it.text << it.style << it.baseline << it.clip;
                 break;
             case ItemKind::Picture:
                 if (!it.imageData.isEmpty()) {
@@ -137,7 +138,7 @@ PreparedPages PreparedPages::Deserialize(const QByteArray& bytes)
     quint32 magic = 0;
     quint16 version = 0;
     s >> magic >> version;
-    if (magic != kMagic || version != kVersion)
+    if (magic != kMagic || version < 1 || version > kVersion)
         throw rtl::EInOutError(QString::fromUtf8(kMsgFormat));
     PreparedPages out;
     quint32 pageCount = 0;
@@ -154,6 +155,8 @@ PreparedPages PreparedPages::Deserialize(const QByteArray& bytes)
             switch (it.kind) {
             case ItemKind::Text:
                 s >> it.text >> it.style >> it.baseline;
+                if (version >= 2)
+                    s >> it.clip;
                 break;
             case ItemKind::Picture:
                 s >> it.imageData;

@@ -91,7 +91,14 @@ void PaintPage(QPainter& painter, const PreparedPage& page, double k, QPointF or
                 lastColor = it.style.color;
                 textPen = true;
             }
-            painter.drawText(pt(it.rect.left(), it.rect.top() + it.baseline), it.text);
+            if (it.clip.isEmpty()) {
+                painter.drawText(pt(it.rect.left(), it.rect.top() + it.baseline), it.text);
+            } else {
+                painter.save();
+                painter.setClipRect(rect(it.clip), Qt::IntersectClip);
+                painter.drawText(pt(it.rect.left(), it.rect.top() + it.baseline), it.text);
+                painter.restore();
+            }
             break;
         }
         }

@@ -333,9 +333,20 @@ QTextOption OptionOf(HAlign align, bool wordWrap)
 }
 
 // A band of the laid-out text that is not shown: the part of a row of exact
-// height below that height. Layout units, from the document's top.
+// height below that height, or the room a cell no longer needs once the rows
+// of a table inside it are cut. Layout units, from the document's top. A cut
+// of a table inside a cell holds only within that cell: what lies between
+// left and right moves up, down to the cell's end; a cut of the text's own
+// tables spans the whole width and everything below it moves up. Deeper cuts
+// go first.
 struct Cut {
     double from, to;
+    double left = -1e18, right = 1e18, end = 1e18;
+    int depth = 0;
+    // The bottom of a row of exact height, which clips the line it goes
+    // through; the room a cell no longer needs holds no line.
+    bool clips = true;
+    bool Bounded() const { return left > -1e17; }
 };
 
 // The exact height of a row, layout units (0: the row has none).
@@ -354,11 +365,31 @@ double ExactHeightOf(QTextTable* table, int row)
     return 0;
 }
 
+// The height a row asks for, exact or at least, layout units (0: none).
+double WantedHeightOf(QTextTable* table, int row)
+{
+#ifdef ZREPORT_HAVE_RTF
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.row() == row && cell.column() == c)
+            return std::abs(cell.format().doubleProperty(rtf::kRowHeightProperty));
+    }
+#else
+    Q_UNUSED(table);
+    Q_UNUSED(row);
+#endif
+    return 0;
+}
+
+void AddFrames(QTextDocument& doc, QTextFrame* frame, const QString& objectName, std::vector<PageItem>& items,
+               std::vector<Cut>& cuts, int depth);
+
 // Cell boxes of a table: column edges and row edges found from where the
-// layout put the first line of each cell. Where cuts is given, the rows of
-// exact height add the part of them that is not shown.
+// layout put the first line of each cell. The rows of exact height add the
+// part of them that is not shown, the tables inside its cells their own cuts,
+// held within the cell, and the room a row no longer needs once they are made.
 void AddTable(QTextDocument& doc, QTextTable* table, const QString& objectName, std::vector<PageItem>& items,
-              std::vector<Cut>* cuts)
+              std::vector<Cut>& cuts, int depth)
 {
     auto* layout = doc.documentLayout();
     const QTextTableFormat tf = table->format();
@@ -392,14 +423,69 @@ void AddTable(QTextDocument& doc, QTextTable* table, const QString& objectName, 
     for (int r = rows - 1; r >= 0; --r)
         if (rowTop[size_t(r)] > 1e17)
             rowTop[size_t(r)] = rowTop[size_t(r) + 1];
-    if (cuts) {
-        // Borders included, as a word processor counts the height.
-        for (int r = 0; r < rows; ++r) {
-            const double exact = ExactHeightOf(table, r);
-            const double top = rowTop[size_t(r)], bottom = rowTop[size_t(r) + 1];
-            if (exact > 0 && bottom - top > exact + 0.01)
-                cuts->push_back({top + exact, bottom});
+    // The tables inside the cells: their cuts hold within the cell, and what
+    // they take out of a cell each row adds up.
+    std::vector<double> shrink(size_t(rows) * size_t(cols), 0.0);
+    for (QTextFrame* child : table->childFrames()) {
+        auto* inner = qobject_cast<QTextTable*>(child);
+        if (!inner) {
+            AddFrames(doc, child, objectName, items, cuts, depth + 1);
+            continue;
         }
+        std::vector<Cut> own;
+        AddTable(doc, inner, objectName, items, own, depth + 1);
+        const QTextTableCell cell = table->cellAt(child->firstPosition());
+        if (!cell.isValid())
+            continue;
+        const int r = cell.row(), c = cell.column();
+        for (Cut cut : own) {
+            if (!cut.Bounded()) {
+                cut.left = colLeft[size_t(c)];
+                cut.right = colLeft[size_t(std::min(cols, c + cell.columnSpan()))];
+                cut.end = rowTop[size_t(std::min(rows, r + cell.rowSpan()))];
+                if (cell.rowSpan() == 1)
+                    shrink[size_t(r) * size_t(cols) + size_t(c)] += cut.to - cut.from;
+            }
+            cuts.push_back(cut);
+        }
+    }
+    // Borders included, as a word processor counts the height.
+    for (int r = 0; r < rows; ++r) {
+        const double top = rowTop[size_t(r)], bottom = rowTop[size_t(r) + 1];
+        double needed = bottom;
+        bool shrunk = false;
+        for (int c = 0; c < cols; ++c)
+            shrunk = shrunk || shrink[size_t(r) * size_t(cols) + size_t(c)] > 0;
+        if (shrunk) {
+            // The row as tall as its tallest cell once the cells are cut, and
+            // never shorter than its height asks.
+            needed = top + WantedHeightOf(table, r);
+            for (int c = 0; c < cols; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                if (cell.rowSpan() != 1) {
+                    needed = bottom;
+                    break;
+                }
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const double padBottom =
+                    cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding() : tf.cellPadding();
+                const double content = layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom() + padBottom;
+                needed = std::max(needed, content - shrink[size_t(r) * size_t(cols) + size_t(c)]);
+            }
+            needed = std::min(needed, bottom);
+        }
+        const double exact = ExactHeightOf(table, r);
+        Cut cut{0, bottom};
+        cut.depth = depth;
+        if (exact > 0 && needed - top > exact + 0.01)
+            cut.from = top + exact;
+        else if (needed < bottom - 0.01)
+            cut.from = needed, cut.clips = false;
+        else
+            continue;
+        cuts.push_back(cut);
     }
 
     for (int r = 0; r < rows; ++r) {
@@ -443,64 +529,55 @@ void AddTable(QTextDocument& doc, QTextTable* table, const QString& objectName, 
     }
 }
 
-// Tables of the text itself give the cuts of their exact rows; a table inside a
-// cell grows its rows as the cell around it does.
 void AddFrames(QTextDocument& doc, QTextFrame* frame, const QString& objectName, std::vector<PageItem>& items,
-               std::vector<Cut>* cuts)
+               std::vector<Cut>& cuts, int depth)
 {
     for (QTextFrame* child : frame->childFrames()) {
         if (auto* table = qobject_cast<QTextTable*>(child))
-            AddTable(doc, table, objectName, items, cuts);
-        AddFrames(doc, child, objectName, items, nullptr);
-    }
-}
-
-// Where y (layout units) lies once the cuts above it are taken out; y within a
-// cut goes to the cut's top. Cuts sorted, not overlapping.
-double Uncut(const std::vector<Cut>& cuts, double y)
-{
-    double removed = 0;
-    for (const Cut& c : cuts) {
-        if (y <= c.from)
-            break;
-        if (y < c.to)
-            return c.from - removed;
-        removed += c.to - c.from;
-    }
-    return y - removed;
-}
-
-// The text without what the cuts leave out: text whose baseline lies in a cut
-// is dropped, a picture reaching into one keeps the part above it, boxes end
-// at the cut, and everything below moves up.
-void ApplyCuts(std::vector<Cut> cuts, LaidOutText& out)
-{
-    if (cuts.empty())
-        return;
-    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.from < b.from; });
-    std::vector<Cut> merged;
-    for (const Cut& c : cuts) {
-        if (!merged.empty() && c.from <= merged.back().to)
-            merged.back().to = std::max(merged.back().to, c.to);
+            AddTable(doc, table, objectName, items, cuts, depth);
         else
-            merged.push_back(c);
+            AddFrames(doc, child, objectName, items, cuts, depth);
     }
-    auto within = [&](double y) {
-        return std::any_of(merged.begin(), merged.end(), [&](const Cut& c) { return y > c.from + 0.01 && y < c.to; });
+}
+
+// The text without what one cut leaves out. A text line whose top lies in the
+// cut is dropped; one the cut's top goes through keeps its upper part, clipped
+// there; a picture reaching into the cut keeps the part above it, boxes end at
+// the cut, and what lies below moves up.
+void ApplyCut(const Cut& cut, LaidOutText& out)
+{
+    const double removed = cut.to - cut.from;
+    auto shift = [&](double y) {
+        if (y <= cut.from)
+            return y;
+        if (y < cut.to)
+            return cut.from;
+        if (y >= cut.end - 0.01)
+            return y;
+        return y - removed;
     };
-    std::vector<PageItem> kept;
-    kept.reserve(out.items.size());
-    for (PageItem& it : out.items) {
+    auto within = [&](double y) { return y > cut.from + 0.01 && y < cut.to; };
+    auto inside = [&](const PageItem& it) {
+        if (!cut.Bounded())
+            return true;
+        const double x = (it.kind == ItemKind::Line ? std::min(it.line.x1(), it.line.x2()) : it.rect.left()) / kMmPerUnit;
+        return x >= cut.left - 0.01 && x < cut.right - 0.01;
+    };
+    // Whether the item stays, placed anew. Items above the cut stay as they are.
+    auto keep = [&](PageItem& it) {
+        const double lowest = it.kind == ItemKind::Line ? std::max(it.line.y1(), it.line.y2()) : it.rect.bottom();
+        if (lowest / kMmPerUnit <= cut.from || !inside(it))
+            return true;
         const double top = it.rect.top() / kMmPerUnit, bottom = it.rect.bottom() / kMmPerUnit;
         if (it.kind == ItemKind::Box) {
-            const double y1 = Uncut(merged, top), y2 = Uncut(merged, bottom);
+            const double y1 = shift(top), y2 = shift(bottom);
             if (y2 - y1 <= 0.01 && bottom - top > 0.01)
-                continue;
+                return false;
             it.rect = QRectF(it.rect.left(), y1 * kMmPerUnit, it.rect.width(), (y2 - y1) * kMmPerUnit);
         } else if (it.kind == ItemKind::Picture) {
-            const double y1 = Uncut(merged, top), y2 = Uncut(merged, bottom);
+            const double y1 = shift(top), y2 = shift(bottom);
             if (within(top) || y2 - y1 <= 0.01)
-                continue;
+                return false;
             if (y2 - y1 < bottom - top - 0.01) {
                 // The part above the cut: the top rows of the image.
                 const double shown = (y2 - y1) / (bottom - top);
@@ -510,26 +587,60 @@ void ApplyCuts(std::vector<Cut> cuts, LaidOutText& out)
             }
             it.rect = QRectF(it.rect.left(), y1 * kMmPerUnit, it.rect.width(), (y2 - y1) * kMmPerUnit);
         } else if (it.kind == ItemKind::Line) {
-            // A rule keeps what lies outside the cuts; one wholly within them goes.
+            // A rule keeps what lies outside the cut; one wholly within it goes.
             const double y1 = it.line.y1() / kMmPerUnit, y2 = it.line.y2() / kMmPerUnit;
-            const double u1 = Uncut(merged, y1), u2 = Uncut(merged, y2);
+            const double u1 = shift(y1), u2 = shift(y2);
             if (std::abs(u2 - u1) <= 0.01 && std::abs(y2 - y1) > 0.01)
-                continue;
+                return false;
             if (y1 == y2 && within(y1))
-                continue;
+                return false;
             it.line = QLineF(it.line.x1(), u1 * kMmPerUnit, it.line.x2(), u2 * kMmPerUnit);
         } else {
-            const double baseline = top + it.baseline / kMmPerUnit;
-            if (within(baseline))
-                continue;
-            it.rect.moveTop(Uncut(merged, top) * kMmPerUnit);
+            if (top >= cut.from - 0.01 && top < cut.to && bottom <= cut.to + 0.01)
+                return false;
+            if (cut.clips && top < cut.from && bottom > cut.from + 0.01 && bottom <= cut.to + 0.01) {
+                // The upper part of the line, to the cut; wide enough around
+                // the run for what its glyphs overhang.
+                const double h = it.rect.height();
+                QRectF clip(it.rect.left() - h, it.rect.top() - h, it.rect.width() + 2 * h,
+                            cut.from * kMmPerUnit - (it.rect.top() - h));
+                it.clip = it.clip.isEmpty() ? clip : it.clip.intersected(clip);
+                if (it.clip.isEmpty())
+                    return false;
+            } else {
+                const double dy = (shift(top) - top) * kMmPerUnit;
+                it.rect.translate(0, dy);
+                if (!it.clip.isEmpty())
+                    it.clip.translate(0, dy);
+            }
         }
-        kept.push_back(std::move(it));
+        return true;
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < out.items.size(); ++i) {
+        if (!keep(out.items[i]))
+            continue;
+        if (kept != i)
+            out.items[kept] = std::move(out.items[i]);
+        ++kept;
     }
-    out.items = std::move(kept);
+    out.items.erase(out.items.begin() + std::ptrdiff_t(kept), out.items.end());
+    if (cut.Bounded())
+        return;
     for (double& b : out.breaks)
-        b = Uncut(merged, b / kMmPerUnit) * kMmPerUnit;
-    out.height = Uncut(merged, out.height / kMmPerUnit) * kMmPerUnit;
+        b = shift(b / kMmPerUnit) * kMmPerUnit;
+    out.height = shift(out.height / kMmPerUnit) * kMmPerUnit;
+}
+
+// The cuts one after the other: the deepest first, and at each depth from the
+// bottom up, so that each cut's place still holds when its turn comes.
+void ApplyCuts(std::vector<Cut> cuts, LaidOutText& out)
+{
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.from > b.from;
+    });
+    for (const Cut& c : cuts)
+        ApplyCut(c, out);
 }
 
 #ifdef ZREPORT_HAVE_RTF
@@ -832,7 +943,7 @@ LaidOutText Flatten(QTextDocument& doc, const QString& objectName, const QColor&
     }
     [[maybe_unused]] const size_t textEnd = out.items.size();
     std::vector<Cut> cuts;
-    AddFrames(doc, doc.rootFrame(), objectName, out.items, &cuts);
+    AddFrames(doc, doc.rootFrame(), objectName, out.items, cuts, 0);
     out.height = doc.size().height() * kMmPerUnit;
 #ifdef ZREPORT_HAVE_RTF
     // From the last section up, so that each moves what lies below it once.

@@ -650,9 +650,10 @@ TEST_F(ReportTest, ExactRowHeightsCutTheirContentAndMinimumRowsGrow)
                         row("300", "cuatro\\par cinco\\par seis", "otro") + row("-600", "corta", "") +
                         "\\pard Despues\\par}";
     const PreparedPage& page = FirstPageWithBody(rtf);
-    // The exact row shows its first line only; the cut lines leave no trace.
+    // The exact row shows its first line, the upper part of the line its bottom
+    // goes through, and nothing of the line below.
     EXPECT_EQ(TextsOf(page, "RichBody"),
-              (QStringList{"Antes", "uno", "solo", "cuatro", "cinco", "seis", "otro", "corta", "Despues"}));
+              (QStringList{"Antes", "uno", "dos", "solo", "cuatro", "cinco", "seis", "otro", "corta", "Despues"}));
     const auto boxes = ItemsOf(page, "RichBody", ItemKind::Box);
     ASSERT_EQ(boxes.size(), 6u);
     const double twip = 25.4 / 1440;
@@ -688,6 +689,18 @@ TEST_F(ReportTest, ExactRowHeightsCutTheirContentAndMinimumRowsGrow)
     const PageItem* after = run("Despues");
     ASSERT_NE(after, nullptr);
     EXPECT_NEAR(after->rect.top(), boxes[4]->rect.bottom(), 0.5);
+    // The cut line ends at the row's bottom; every other run shows whole.
+    const PageItem* cut = run("dos");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_LT(cut->rect.top(), boxes[0]->rect.bottom());
+    EXPECT_GT(cut->rect.bottom(), boxes[0]->rect.bottom());
+    EXPECT_NEAR(cut->clip.bottom(), boxes[0]->rect.bottom(), 0.01);
+    EXPECT_LE(cut->clip.top(), cut->rect.top());
+    EXPECT_TRUE(cut->clip.left() <= cut->rect.left() && cut->clip.right() >= cut->rect.right());
+    for (const auto* it : ItemsOf(page, "RichBody", ItemKind::Text))
+        if (it != cut) {
+            EXPECT_TRUE(it->clip.isEmpty()) << it->text.toStdString();
+        }
 }
 
 TEST_F(ReportTest, ExactRowHeightsOfAnySizePrepare)

@@ -195,11 +195,42 @@ TEST_F(ReportOracle, RowsOfExactAndMinimumHeightAsTheWordProcessorPrintsThem)
     // minimum row grows with its text; an exact row taller than its text keeps
     // its height. Each row's first line, and the text after the table, start
     // where the word processor starts them.
-    ExpectPlacedAlike(both, {"uno", "solo", "cuatro", "seis", "corta", "siete", "ocho", "Despues"});
+    // The line an exact row's bottom goes through shows its upper part, the
+    // lines below it nothing.
+    ExpectPlacedAlike(both, {"uno", "dos", "solo", "cuatro", "seis", "corta", "siete", "ocho", "nueve", "Despues"});
     for (const char* hidden : {"tres", "diez"}) {
         EXPECT_EQ(Find(both.mine, QString::fromUtf8(hidden)), nullptr) << hidden;
         EXPECT_EQ(Find(both.theirs, QString::fromUtf8(hidden)), nullptr) << hidden;
     }
+    // The ink of the first row's first cell, from the top of "uno" to that of
+    // "cuatro" in the row below, in both page images: the cut line drawn to the
+    // row's bottom and no further, as the word processor draws it.
+    auto ink = [&](const QString& pdf, const std::vector<PdfWord>& words, const char* name) {
+        const QString png = tmp.filePath(QString::fromLatin1(name));
+        RunTool("pdftoppm", {"-r", "144", "-gray", "-png", "-singlefile", pdf, png});
+        const QImage img(png + ".png");
+        const PdfWord* from = Find(words, QStringLiteral("uno"));
+        const PdfWord* to = Find(words, QStringLiteral("cuatro"));
+        if (img.isNull() || !from || !to)
+            return -1;
+        // Points to pixels; the cell's inside, clear of its side borders. A
+        // pixel row mostly dark is the border between the rows, which the two
+        // draw in widths of their own.
+        const int left = int(from->x1 * 2) - 4, right = (72 + 144 - 6) * 2;
+        int dark = 0;
+        for (int y = int(from->y1 * 2) - 2; y < int(to->y1 * 2); ++y) {
+            int row = 0;
+            for (int x = left; x < right; ++x)
+                row += qGray(img.pixel(x, y)) < 128;
+            if (row < (right - left) / 2)
+                dark += row;
+        }
+        return dark;
+    };
+    const int mine = ink(tmp.filePath("nuestro.pdf"), both.mine, "nuestra");
+    const int theirs = ink(tmp.filePath("lo/oraculo.pdf"), both.theirs, "suya");
+    ASSERT_GT(theirs, 0);
+    EXPECT_NEAR(mine, theirs, theirs * 0.2);
 }
 
 TEST_F(ReportOracle, SectionsInColumnsAsTheWordProcessorPrintsThem)

@@ -59,6 +59,16 @@ PageItem TextItem(const QString& text, double top, const QString& family = QStri
     return it;
 }
 
+// The page painted as the preview and the printer paint it, k pixels a millimetre.
+QImage Painted(const PreparedPage& page, QSize size, double k)
+{
+    QImage painted(size, QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    QPainter painter(&painted);
+    PaintPage(painter, page, k);
+    return painted;
+}
+
 PreparedPage LetterPage()
 {
     PreparedPage page;
@@ -390,12 +400,7 @@ TEST_F(PdfFile, LinesBoxesAndTranslucentFillsShowAsPaintingDrawsThem)
     RunTool("pdftoppm", {"-r", QString::number(25.4 * k), "-png", "-singlefile", path, tmp.filePath("pagina")});
     const QImage shown = QImage(tmp.filePath("pagina.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(shown.isNull());
-    QImage painted(shown.size(), QImage::Format_RGB32);
-    painted.fill(Qt::white);
-    {
-        QPainter painter(&painted);
-        PaintPage(painter, page, k);
-    }
+    const QImage painted = Painted(page, shown.size(), k);
     // A pixel differs when no pixel next to it on the painted page is near its
     // colour: edges antialiased either way do not count, while a missing dash
     // pattern, fill or rule changes hundreds of pixels.
@@ -479,4 +484,54 @@ TEST_F(PdfFile, AFaceWithoutItsBoldIsDrawnBolder)
         return dark;
     };
     EXPECT_GT(ink(40), ink(20) * 1.15);
+}
+
+TEST_F(PdfFile, AClippedRunShowsOnlyItsUpperPartInTheFileAndOnThePainter)
+{
+    if (Tool("pdftoppm").isEmpty())
+        GTEST_SKIP() << "pdftoppm is needed to see the page";
+    // Three runs of tall letters: the middle one clipped 4 mm below its top
+    // (the bottom of a row of exact height going through it), the others whole
+    // in the same face and colour, so that what the clip held back is set again.
+    PreparedPage page;
+    page.size = QSizeF(120, 80);
+    for (const double top : {10.0, 30.0, 50.0}) {
+        PageItem it = TextItem(QStringLiteral("HHHH"), top);
+        it.style.pointSize = 30;
+        it.rect.setHeight(12);
+        it.baseline = 10;
+        if (top == 30)
+            it.clip = QRectF(10, 25, 100, 9);
+        page.items.push_back(it);
+    }
+    PreparedPages pages;
+    pages.pages.push_back(page);
+    const QString path = Export(pages);
+    // The clipped run is still text of the page.
+    EXPECT_EQ(RunTool("pdftotext", {path, "-"}).count(QStringLiteral("HHHH")), 3);
+    EXPECT_EQ(page.Text().count(QStringLiteral("HHHH")), 3);
+    EXPECT_EQ(PreparedPages::Deserialize(pages.Serialize()).pages[0].items[1].clip, page.items[1].clip);
+
+    const double k = 4;
+    RunTool("pdftoppm", {"-r", QString::number(25.4 * k), "-gray", "-png", "-singlefile", path, tmp.filePath("recorte")});
+    const QImage shown = QImage(tmp.filePath("recorte.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shown.isNull());
+    const QImage painted = Painted(page, shown.size(), k);
+    // Ink between two heights (mm) over the width of the runs.
+    auto ink = [&](const QImage& img, double fromMm, double toMm) {
+        int dark = 0;
+        for (int y = int(fromMm * k); y < int(toMm * k); ++y)
+            for (int x = int(18 * k); x < int(100 * k); ++x)
+                dark += qGray(img.pixel(x, y)) < 128;
+        return dark;
+    };
+    for (const QImage* img : {&shown, &painted}) {
+        const char* which = img == &shown ? "file" : "painter";
+        // The capitals stand from about 3 mm to 10 mm below the run's top.
+        const int whole = ink(*img, 10, 22);
+        EXPECT_GT(whole, 200) << which;
+        EXPECT_GT(ink(*img, 30, 34), whole / 8) << which << ": the upper part shows";
+        EXPECT_EQ(ink(*img, 34.3, 42), 0) << which << ": nothing below the clip";
+        EXPECT_NEAR(ink(*img, 50, 62), whole, whole / 10) << which << ": the run after it is whole";
+    }
 }

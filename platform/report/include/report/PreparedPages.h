@@ -44,6 +44,9 @@ struct PageItem {
     QString text;
     TextStyle style;
     double baseline = 0;
+    // Text: the part of the page where the run shows, mm (the upper part of a
+    // line that the bottom of a row of exact height cuts through); empty: all of it.
+    QRectF clip;
 
     // Picture: drawn into rect; data keeps the encoded bytes when there were any.
     QImage image;
@@ -64,7 +67,8 @@ struct PreparedPage {
     std::vector<PageItem> items;
 
     // The texts of the page in reading order: runs on one line joined by a blank
-    // where they stand apart, lines by '\n'.
+    // where they stand apart, lines by '\n'. A clipped run counts whole,
+    // as a reader of the PDF finds it.
     QString Text() const;
 };
 

@@ -118,8 +118,9 @@ double SpaceBeforeOf(const QTextBlock& block);
 
 // Rows shorter than their \trrh height grow to it, the room going above or
 // below each cell's text by its vertical alignment. A row of exact height
-// (negative \trrh) whose content is taller keeps all of it (Qt has no
-// clipping), its shorter cells placed within the exact height. Call it once
+// (negative \trrh) whose content is taller keeps all of it here (Qt has no
+// clipping; the report's layout cuts the row at its height), its shorter
+// cells placed within the exact height. Call it once
 // the document has its text width.
 void ApplyRowHeights(QTextDocument* document);
 
