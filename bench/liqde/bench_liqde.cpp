@@ -48,6 +48,7 @@
 #include "db/connection.h"
 #include "demodb/demodb.h"
 #include "esquemapostgres.h"
+#include "../support/espacio.h"
 #include "os/heap.h"
 #include "os/paths.h"
 #include "os/viewer.h"
@@ -143,15 +144,7 @@ void CrearArchivo(const QString& ruta, int contratos) {
 // run of option 14 with template 15 over the first `contratos` leavers.
 struct Sesion {
     Sesion(appsrv::IAppServer& server, bool institucion, int contratos) {
-        SetSessionAppServer(&server);
-        ApplicationTag() = 1;
-        gStCodiEmpr = QStringLiteral("1");
-        gStCodiUsua = QStringLiteral("ADMIN");
-        gBoVesk = institucion;
-        DtmNmVexla = new TDtmNmVexla();
-        FrmNmVexla = new TFrmNmVexla();
-        DtmReporte = new TDtmReporte();
-        DtmNmVexla->ConectarServidor(&FrmNmVexla->DCOMCnction);
+        znbench::AbrirEspacio(server, institucion);
         TDtmNmVexla& e = *DtmNmVexla;
         e.gDtFecInic = rtl::EncodeDate(2026, 6, 1);
         e.gDtFecFina = rtl::EncodeDate(2026, 6, 30);
@@ -164,14 +157,8 @@ struct Sesion {
         s.Open();
     }
     ~Sesion() {
-        delete DtmReporte;
-        DtmReporte = nullptr;
-        delete FrmNmVexla;
-        FrmNmVexla = nullptr;
-        delete DtmNmVexla;
-        DtmNmVexla = nullptr;
+        znbench::CerrarEspacio();
         gBoVesk = false;
-        SetSessionAppServer(nullptr);
     }
     void Casillas(bool pdf, bool correo, const QString& carpeta) {
         FrmNmVexla->chkPdf->setChecked(pdf);

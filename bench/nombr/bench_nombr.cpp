@@ -27,6 +27,7 @@
 #include "UNmVexla.h"
 #include "appserver/localserver.h"
 #include "benchsupport.h"
+#include "../support/espacio.h"
 #include "db/connection.h"
 #include "demodb/demodb.h"
 #include "os/clock.h"
@@ -151,14 +152,7 @@ int main(int argc, char** argv) {
     ui::ScopedDialogs conDialogos(dialogos);
     os::RecordingSleeper pausas;
     os::ScopedSleeper conPausas(pausas);
-    SetSessionAppServer(servidor.get());
-    ApplicationTag() = 1;
-    gStCodiEmpr = "1";
-    gStCodiUsua = "ADMIN";
-    DtmNmVexla = new TDtmNmVexla();
-    DtmReporte = new TDtmReporte();
-    FrmNmVexla = new TFrmNmVexla();
-    DtmNmVexla->ConectarServidor(&FrmNmVexla->DCOMCnction);
+    znbench::AbrirEspacio(*servidor, gBoVesk);
     FrmNmVexla->FormCreate();
 
     std::printf("appointment run with PDF and STARTTLS+AUTH mail, sleeper stubbed (median of %d)\n", corridas);
@@ -184,12 +178,6 @@ int main(int argc, char** argv) {
                     n, porPuesto, porPuesto / primero, smtp.MailCount(), znbench::PeakRssKb() / 1024);
     }
     std::printf("target: under 150 ms a position, flat\n");
-    delete FrmNmVexla;
-    FrmNmVexla = nullptr;
-    delete DtmReporte;
-    DtmReporte = nullptr;
-    delete DtmNmVexla;
-    DtmNmVexla = nullptr;
-    SetSessionAppServer(nullptr);
+    znbench::CerrarEspacio();
     return 0;
 }
