@@ -117,6 +117,8 @@ private:
     int PictureOf(const PageItem& it);
     void Pen(QByteArray& c, double widthMm, const QColor& color, Qt::PenStyle style);
     void Fill(QByteArray& c, const QColor& color);
+    void Colour(QByteArray& c, const QColor& color, bool stroke);
+    void LineWidth(QByteArray& c, double width);
     void EndText(QByteArray& c);
     void Alpha(QByteArray& c, int alpha, bool stroke);
     void WriteFonts();
@@ -453,14 +455,28 @@ void Writer::Alpha(QByteArray& c, int alpha, bool stroke)
     current = alpha;
 }
 
-void Writer::Fill(QByteArray& c, const QColor& color)
+// The fill or stroke colour (no colour: black) with its translucency, set when it changes.
+void Writer::Colour(QByteArray& c, const QColor& color, bool stroke)
 {
     const QRgb rgb = (color.isValid() ? color : QColor(Qt::black)).rgb();
-    Alpha(c, color.isValid() ? color.alpha() : 255, false);
-    if (!m_state.fillSet || m_state.fill != rgb) {
-        ColorOps(c, rgb, " rg\n");
-        m_state.fill = rgb;
-        m_state.fillSet = true;
+    Alpha(c, color.isValid() ? color.alpha() : 255, stroke);
+    QRgb& current = stroke ? m_state.stroke : m_state.fill;
+    bool& set = stroke ? m_state.strokeSet : m_state.fillSet;
+    if (!set || current != rgb) {
+        ColorOps(c, rgb, stroke ? " RG\n" : " rg\n");
+        current = rgb;
+        set = true;
+    }
+}
+
+void Writer::Fill(QByteArray& c, const QColor& color) { Colour(c, color, false); }
+
+void Writer::LineWidth(QByteArray& c, double width)
+{
+    if (std::abs(m_state.lineWidth - width) > 1e-6) {
+        PdfNum(c, width, 3);
+        c += " w\n";
+        m_state.lineWidth = width;
     }
 }
 
@@ -468,18 +484,8 @@ void Writer::Pen(QByteArray& c, double widthMm, const QColor& color, Qt::PenStyl
 {
     // As painting sets its pens: never thinner than half a device dot, square caps.
     const double width = std::max(widthMm * kPtPerMm, 0.5 * 72.0 / m_resolution);
-    const QRgb rgb = (color.isValid() ? color : QColor(Qt::black)).rgb();
-    Alpha(c, color.isValid() ? color.alpha() : 255, true);
-    if (!m_state.strokeSet || m_state.stroke != rgb) {
-        ColorOps(c, rgb, " RG\n");
-        m_state.stroke = rgb;
-        m_state.strokeSet = true;
-    }
-    if (std::abs(m_state.lineWidth - width) > 1e-6) {
-        PdfNum(c, width, 3);
-        c += " w\n";
-        m_state.lineWidth = width;
-    }
+    Colour(c, color, true);
+    LineWidth(c, width);
     if (!m_state.capSet) {
         c += "2 J\n";
         m_state.capSet = true;
@@ -536,18 +542,8 @@ void Writer::Text(QByteArray& c, const PageItem& it, double height)
         }
         if (style.fakeBold) {
             // A face without its bold drawn bolder by an outline in the text's colour.
-            const double outline = piece.size / 30.0;
-            if (std::abs(m_state.lineWidth - outline) > 1e-6) {
-                PdfNum(c, outline, 3);
-                c += " w\n";
-                m_state.lineWidth = outline;
-            }
-            const QRgb rgb = (it.style.color.isValid() ? it.style.color : QColor(Qt::black)).rgb();
-            if (!m_state.strokeSet || m_state.stroke != rgb) {
-                ColorOps(c, rgb, " RG\n");
-                m_state.stroke = rgb;
-                m_state.strokeSet = true;
-            }
+            LineWidth(c, piece.size / 30.0);
+            Colour(c, it.style.color, true);
         }
         const PdfFace& face = *piece.font->face;
         const double perUnit = piece.size / face.UnitsPerEm();
